@@ -56,9 +56,6 @@ QString extensionOfHint(const QString &hint)
     return dot < 0 ? QString() : name.mid(dot + 1);
 }
 
-// The bytes sniff() looks at.
-constexpr qsizetype kSniffBytes = 128;
-
 // The format by its signature; Unknown for formats without one (TGA, WBMP) or other data.
 Format sniff(const QByteArray &d)
 {
@@ -187,19 +184,41 @@ CodecResult qtRead(const QByteArray &data, const char *format, QImage &out, cons
     return succeeded();
 }
 
+// The format the bytes are decoded as: their signature's, else the name's where files of that
+// format may begin without one; Unknown where neither names a format that reads them.
+Format decodedAs(const QByteArray &data, Format byExtension)
+{
+    const Format sniffed = sniff(data);
+    if (sniffed != Format::Unknown)
+        return sniffed;
+    return codecs::pictureFormat(byExtension).hasSignature ? Format::Unknown : byExtension;
+}
+
+// Hands the bytes to the format's decoder, the one prepareDecoder prepares.
+CodecResult decodeAs(const codecs::PictureFormat &format, const QByteArray &data, QImage &out,
+                     const PixelAllocator &allocate)
+{
+    try {
+        switch (format.decoder) {
+        case Decoder::Qt: return qtRead(data, format.name, out, allocate);
+        case Decoder::Magick: return codecs::magickReadThroughModule(data, format.name, out, allocate);
+        case Decoder::Metafile: return codecs::readEmf(data, out);
+        case Decoder::None: break;
+        }
+    } catch (const std::bad_alloc &) {
+        return failed(CodecError::TooLarge, QStringLiteral("Not enough memory for the picture."));
+    }
+    return failed(CodecError::NotSupported, QStringLiteral("The picture type is not supported."));
+}
+
 CodecResult decode(const QByteArray &data, Format byExtension, QImage &out, const PixelAllocator &allocate)
 {
     if (data.isEmpty())
         return failed(CodecError::CannotDecode, QStringLiteral("The file is empty."));
-    Format format = sniff(data);
-    if (format == Format::Unknown) {
-        // Every file of these types begins with its signature: without one the file holds no
-        // such picture, whatever its name says (and is not one cut short).
-        if (byExtension == Format::Jpeg || byExtension == Format::Png || byExtension == Format::Gif
-            || byExtension == Format::Tiff || byExtension == Format::Psd || byExtension == Format::Bmp)
-            return failed(CodecError::CannotDecode, QStringLiteral("The file holds no picture of the type its name gives."));
-        format = byExtension;
-    }
+    const Format format = decodedAs(data, byExtension);
+    // Without its signature the file holds no picture of its name's type (and is not one cut short).
+    if (format == Format::Unknown && codecs::pictureFormat(byExtension).hasSignature)
+        return failed(CodecError::CannotDecode, QStringLiteral("The file holds no picture of the type its name gives."));
     if (const std::optional<QSize> size = declaredSize(format, data); size && !withinPictureLimits(*size))
         return tooLarge(*size);
     if ((format == Format::Bmp && (!bmpHasAllRows(data) || !codecs::bmpRunsComplete(data))) ||
@@ -215,25 +234,7 @@ CodecResult decode(const QByteArray &data, Format byExtension, QImage &out, cons
         if (!layout->complete)
             return damaged(QStringLiteral("the picture is cut short."));
     }
-    try {
-        switch (format) {
-        case Format::Jpeg: return qtRead(data, "jpeg", out, allocate);
-        case Format::Png: return qtRead(data, "png", out, allocate);
-        case Format::Gif: return qtRead(data, "gif", out, allocate);
-        case Format::Bmp: return qtRead(data, "bmp", out, allocate);
-        case Format::Tiff: return qtRead(data, "tiff", out, allocate);
-        case Format::Wbmp: return qtRead(data, "wbmp", out, allocate);
-        case Format::Psd: return codecs::magickReadThroughModule(data, "PSD", out, allocate);
-        case Format::Pcx: return codecs::magickReadThroughModule(data, "PCX", out, allocate);
-        case Format::Tga: return codecs::magickReadThroughModule(data, "TGA", out, allocate);
-        case Format::Wmf: return codecs::magickReadThroughModule(data, "WMF", out, allocate);
-        case Format::Emf: return codecs::readEmf(data, out);
-        case Format::Unknown: break;
-        }
-    } catch (const std::bad_alloc &) {
-        return failed(CodecError::TooLarge, QStringLiteral("Not enough memory for the picture."));
-    }
-    return failed(CodecError::NotSupported, QStringLiteral("The picture type is not supported."));
+    return decodeAs(codecs::pictureFormat(format), data, out, allocate);
 }
 
 } // namespace
@@ -314,26 +315,10 @@ CodecResult decodeImageData(const QByteArray &data, const QString &nameHint, QIm
     return decode(data, formatForExtension(extensionOfHint(nameHint)), out, allocate);
 }
 
-DecoderNeeds decoderNeeds(const QByteArray &data, const QString &name, bool fromFile)
+const codecs::PictureFormat &decodedFormat(const QByteArray &data, const QString &name, bool fromFile)
 {
-    Format format = sniff(data.left(kSniffBytes));
-    if (format == Format::Unknown)
-        format = formatForExtension(fromFile ? QFileInfo(name).suffix() : extensionOfHint(name));
-    switch (format) {
-    case Format::Jpeg: return {Decoder::Qt, "jpeg", false};
-    case Format::Png: return {Decoder::Qt, "png", false};
-    case Format::Gif: return {Decoder::Qt, "gif", false};
-    case Format::Bmp: return {Decoder::Qt, "bmp", false};
-    case Format::Tiff: return {Decoder::Qt, "tiff", false};
-    case Format::Wbmp: return {Decoder::Qt, "wbmp", false};
-    case Format::Psd: return {Decoder::Magick, "PSD", false};
-    case Format::Pcx: return {Decoder::Magick, "PCX", false};
-    case Format::Tga: return {Decoder::Magick, "TGA", false};
-    case Format::Wmf: return {Decoder::Magick, "WMF", true};
-    case Format::Emf: return {Decoder::Metafile, "EMF", true};
-    case Format::Unknown: break;
-    }
-    return {};
+    const Format byExtension = formatForExtension(fromFile ? QFileInfo(name).suffix() : extensionOfHint(name));
+    return codecs::pictureFormat(decodedAs(data, byExtension));
 }
 
 namespace {
@@ -350,16 +335,17 @@ void prepareQtReader(const char *format)
 
 } // namespace
 
-bool prepareDecoder(const DecoderNeeds &needs, QString &why)
+bool prepareDecoder(const codecs::PictureFormat &format, QString &why)
 {
-    switch (needs.decoder) {
+    switch (format.decoder) {
     case Decoder::None: return true;
-    case Decoder::Qt: prepareQtReader(needs.format); return true;
-    case Decoder::Magick: return codecs::prepareMagickThroughModule(needs.format, why);
+    case Decoder::Qt: prepareQtReader(format.name); return true;
+    case Decoder::Magick: return codecs::prepareMagickThroughModule(format.name, why);
     case Decoder::Metafile:
         // The pictures a metafile holds are read by Qt's readers.
-        for (const char *format : {"jpeg", "png", "gif", "bmp", "tiff", "wbmp"})
-            prepareQtReader(format);
+        for (const codecs::PictureFormat &held : codecs::pictureFormats())
+            if (held.decoder == Decoder::Qt)
+                prepareQtReader(held.name);
         return codecs::prepareEmf(why);
     }
     return true;

@@ -3,6 +3,7 @@
 // (and the fuzz targets, which look for their crashes) call them: the program loads pictures
 // through loadImageFile and loadImageData, which run them in that helper.
 #include "platform/imaging/ImageCodecs.h"
+#include "platform/imaging/codecs/PictureFormat.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -44,26 +45,19 @@ CodecResult decodePreviewBytes(const QByteArray &data, const QString &path,
 CodecResult readPictureFile(const QString &path, QByteArray &data);
 CodecResult readPictureBytes(int fd, QByteArray &data);
 
-// The library that decodes these bytes (of a file or of a picture held in memory; name gives
-// the type where the content does not), and what it needs in the process before it decodes.
-enum class Decoder {
-    None,     // no library reads these bytes
-    Qt,       // Qt's image readers
-    Magick,   // ImageMagick (PSD, PCX, TGA, WMF)
-    Metafile, // libemf2svg and QtSvg (EMF), which draw texts with a GUI application's fonts
-};
-struct DecoderNeeds {
-    Decoder decoder = Decoder::None;
-    const char *format = nullptr; // the reader's name for the format
-    bool fonts = false;           // texts in the picture are drawn with the system's fonts
-};
-DecoderNeeds decoderNeeds(const QByteArray &data, const QString &name, bool fromFile);
+using codecs::Decoder;
+using codecs::Reads;
 
-// Loads what the decoder of needs would otherwise load while it decodes (its plugins,
-// modules and configuration), so that decoding opens no file but the fonts where needs says
-// so. A metafile needs a GUI application. false, with the reason, where the decoder's
-// libraries cannot be loaded.
-bool prepareDecoder(const DecoderNeeds &needs, QString &why);
+// The row of the format these bytes (of a file or of a picture held in memory; name gives the
+// type where the content does not) are decoded as: the one the decoding functions above take.
+// Its decoder is None where they decode nothing.
+const codecs::PictureFormat &decodedFormat(const QByteArray &data, const QString &name, bool fromFile);
+
+// Loads what the format's decoder would otherwise load while it decodes (its plugins, modules
+// and configuration), so that decoding opens no file but what the row says it reads. A
+// metafile needs a GUI application. false, with the reason, where the decoder's libraries
+// cannot be loaded.
+bool prepareDecoder(const codecs::PictureFormat &format, QString &why);
 
 // Made Format_ARGB32_Premultiplied where its pixels are, for a 32-bit picture over memory
 // the caller keeps (an RGB32 picture's alpha set opaque, an ARGB32 one premultiplied);

@@ -168,9 +168,9 @@ bool waiting(int socket)
 
 // Where the helper's picture may read files from: none, but a metafile's fonts (and, under a
 // sanitizer, the memory figure its limit is kept by).
-QStringList readableFiles(const DecoderNeeds &needs)
+QStringList readableFiles(const codecs::PictureFormat &format)
 {
-    QStringList readable = needs.fonts ? fontFolders() : QStringList();
+    QStringList readable = format.reads == Reads::PictureFonts ? fontFolders() : QStringList();
 #ifdef PELMORA_SANITIZED
     readable << QStringLiteral("/proc/%1/statm").arg(getpid());
 #endif
@@ -230,14 +230,14 @@ int runPictureReader(int argc, char **argv, const PictureReaderHooks &hooks)
     const CodecResult readBytes = pictureBytes(passed[0], data);
     close(passed[0]);
     const bool fromFile = request->kind != Kind::Data;
-    const DecoderNeeds needs = decoderNeeds(data, request->name, fromFile);
+    const codecs::PictureFormat &format = decodedFormat(data, request->name, fromFile);
 
     // Text in a metafile is drawn with the fonts of a GUI application; ImageMagick's module is
     // found beside the program; Qt's readers need no application.
-    if (needs.decoder == Decoder::Metafile && !qobject_cast<QGuiApplication *>(app.get())) {
+    if (format.decoder == Decoder::Metafile && !qobject_cast<QGuiApplication *>(app.get())) {
         app.reset();
         app = std::make_unique<QGuiApplication>(gArgc, gArgv);
-    } else if (!app && needs.decoder == Decoder::Magick) {
+    } else if (!app && format.decoder == Decoder::Magick) {
         app = std::make_unique<QCoreApplication>(gArgc, gArgv);
     }
     QThreadPool::globalInstance()->setMaxThreadCount(1); // one core: the time limit counts them all
@@ -246,12 +246,12 @@ int runPictureReader(int argc, char **argv, const PictureReaderHooks &hooks)
     // of them read a decimal comma back. The helper shows no numbers to anyone.
     std::setlocale(LC_NUMERIC, "C");
     Result result;
-    if (!prepareDecoder(needs, why))
+    if (!prepareDecoder(format, why))
         result = {CodecError::CannotDecode, QStringLiteral("The picture's reader cannot be loaded: %1").arg(why), {}, {},
                   {}};
     if (hooks.beforeSandbox)
         hooks.beforeSandbox(request->name);
-    const SandboxPlan plan{socket, readableFiles(needs)};
+    const SandboxPlan plan{socket, readableFiles(format)};
     if ((!sandbox.prepared(plan) && !sandbox.prepare(plan, why)) || !sandbox.enter(why)) {
         // Nothing is read that the helper cannot be kept from turning against the user.
         helper::sendMessage(socket, resultAnswer({CodecError::Unsafe, why, {}, {}, {}}));
