@@ -7,6 +7,7 @@
 #include "core/AppError.h"
 #include "core/ErrorReport.h"
 #include "core/Globals.h"
+#include "core/libLanguage.h"
 #include "core/mdlUtil.h"
 #include "platform/Rounding.h"
 #include "platform/imaging/Colors.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Screen.h"
 
-#include <QLocale>
 
 #include <cmath>
 #include <limits>
@@ -274,11 +274,8 @@ void clsTextObject::tellTooLarge()
     };
     const Message &m = messages[int(sLastRefusal)];
     QString text = getMessageText(QLatin1String(m.key), QString::fromUtf8(m.text));
-    // The pixels in all in the user's digit groups (also in the C locale, which leaves them out).
-    QLocale locale = QLocale::system();
-    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
     text.replace(QStringLiteral("@side@"), QString::number(platform::kMaxImageSide))
-        .replace(QStringLiteral("@pixels@"), locale.toString(qlonglong(platform::kMaxImagePixels)))
+        .replace(QStringLiteral("@pixels@"), languageNumber(platform::kMaxImagePixels)) // in the language's digit groups
         // (a language file of earlier versions names the megapixels)
         .replace(QStringLiteral("@megapixels@"), QString::number(platform::kMaxImagePixels / (1024 * 1024)))
         .replace(QStringLiteral("@characters@"), QString::number(platform::imaging::kMaxTextCharacters))

@@ -166,6 +166,18 @@ void setLanguage(const QString &path)
     }
 }
 
+QLocale languageLocale()
+{
+    const QString shortcut = gObjLanguageStore().getVar(QStringLiteral("GENERAL.LANGUAGE_SHORTCUT")).trimmed().toLower();
+    QLocale locale(shortcut);
+    if (shortcut.isEmpty() || locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    locale.setNumberOptions(QLocale::DefaultNumberOptions); // with its digit groups
+    return locale;
+}
+
+QString languageNumber(qint64 value) { return languageLocale().toString(value); }
+
 void changeLanguage(QWidget *form)
 {
     if (!form)

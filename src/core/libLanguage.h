@@ -8,6 +8,7 @@
 // tabs of a tab widget from "F.C_1", "F.C_2", ...
 #include "platform/ui/Choosers.h"
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +28,13 @@ void setLanguage(const QString &path);
 // Qt's translations for a language shortcut in place of the ones loaded before; Qt's English
 // texts when there are none.
 void applyQtTranslations(const QString &shortcut);
+// How the chosen language writes numbers, by its GENERAL.LANGUAGE_SHORTCUT (English where the
+// file names none): a German text shows German digit groups whatever the C library's locale,
+// which the user's environment sets and which may be another language's or none.
+QLocale languageLocale();
+// A whole number in the chosen language's digit groups ("134,217,728", "134.217.728"): every
+// limit a message names is filled in with it from the constant the code checks.
+QString languageNumber(qint64 value);
 // Localises one form from the language store.
 void changeLanguage(QWidget *form);
 // Sets the captions of a file dialog from the "DIALOG." texts.

@@ -3,6 +3,7 @@
 #include "dialogs/frmOptions.h"
 
 #include "core/Globals.h"
+#include "core/clsEnvAll.h"
 #include "core/mdlUtilWindows.h"
 #include "dialogs/ClickableLabel.h"
 #include "dialogs/OptionsControls.h"
@@ -12,6 +13,7 @@
 #include "mainwindow/frmPelmora.h"
 #include "platform/Rounding.h"
 #include "platform/ui/Choosers.h"
+#include "platform/ui/Prompter.h"
 #include "platform/widgets/NumberBox.h"
 #include "platform/widgets/ShapeControl.h"
 
@@ -32,6 +34,18 @@ using optionspages::named;
 
 namespace {
 constexpr int kWidthSteps = 200; // the spinner's maximum: 2.00 mm in steps of 0.01
+
+// A width typed with another locale's decimal sign is no number here, as in every number box
+// of the program; the box keeps the width read before it, and the user learns why.
+void tellDecimalSign(const QString &typed)
+{
+    clsEnvAll &lang = gObjLanguageStore();
+    QString text = lang.getVar(QStringLiteral("ERRORS.ERR_DECIMAL_SIGN"),
+                               QStringLiteral("@text@ is no number here: the decimal sign is \"@sign@\"."));
+    text.replace(QLatin1String("@sign@"), userDecimalSign()).replace(QLatin1String("@text@"), typed);
+    platform::Prompter::get().msgBox(text, platform::MsgStyle::Exclamation | platform::MsgStyle::OkOnly,
+                                     lang.getVar(QStringLiteral("ERRORS.ERR"), QStringLiteral("Error")));
+}
 } // namespace
 
 void frmOptions::buildBorderPage()
@@ -102,6 +116,8 @@ void frmOptions::connectBorderPage()
     };
     width.finished = [=, this](const QString &text) {
         const std::optional<double> n = parseUserNumber(text);
+        if (!n && hasOtherDecimalSign(text))
+            tellDecimalSign(text);
         if (!n)
             return formatUserNumber((kWidthSteps - updBorderWidth->value()) / 100.0);
         if (*n > highest / 100.0)

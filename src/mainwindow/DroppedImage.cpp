@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/clsEnvAll.h"
 #include "core/ErrorReport.h"
+#include "core/libLanguage.h"
 #include "platform/files/TemporaryFiles.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/WaitWindow.h"
@@ -42,10 +43,18 @@ QString tooLargePictureText(const platform::CodecResult &read)
 {
     if (read.error != platform::CodecError::TooLarge || !read.size.isValid())
         return {};
+    // The limits are the decoder's own, whatever the language file says. Sides are written as
+    // a picture's size is, the pixels in all in the language's digit groups.
+    const QString side = QString::number(platform::kMaxImageSide);
+    const QString size = QStringLiteral("%1 x %2").arg(read.size.width()).arg(read.size.height());
     return getMessageText(QStringLiteral("MSG_IMAGE_TOO_LARGE"),
-                          QStringLiteral("The picture is too large (%1 pixels). Pictures can have at most 16384 "
-                                         "pixels a side and 134,217,728 pixels in all (16384 x 8192)."))
-        .arg(QStringLiteral("%1 x %2").arg(read.size.width()).arg(read.size.height()));
+                          QStringLiteral("The picture is too large (@size@ pixels). Pictures can have at most @side@ "
+                                         "pixels a side and @pixels@ pixels in all (@side@ x @otherside@)."))
+        .replace(QLatin1String("@size@"), size)
+        .replace(QLatin1String("%1"), size) // (a language file of earlier versions)
+        .replace(QLatin1String("@side@"), side)
+        .replace(QLatin1String("@pixels@"), languageNumber(platform::kMaxImagePixels))
+        .replace(QLatin1String("@otherside@"), QString::number(platform::kMaxImagePixels / platform::kMaxImageSide));
 }
 
 QString unreadablePictureText(const platform::CodecResult &read)

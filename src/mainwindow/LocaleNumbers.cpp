@@ -64,6 +64,18 @@ std::optional<double> parseUserNumber(const QString &text)
 
 bool isUserNumeric(const QString &text) { return parseUserNumber(text).has_value(); }
 
+QString userDecimalSign() { return decimalSign(); }
+
+bool hasOtherDecimalSign(const QString &text)
+{
+    const QString other = decimalSign() == QLatin1String(",") ? QStringLiteral(".") : QStringLiteral(",");
+    if (!text.contains(other) || parseUserNumber(text))
+        return false;
+    QString swapped = text;
+    swapped.replace(other, decimalSign());
+    return parseUserNumber(swapped).has_value();
+}
+
 std::optional<double> leadingUserNumber(const QString &text)
 {
     qsizetype start = 0;

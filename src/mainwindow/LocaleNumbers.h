@@ -13,6 +13,12 @@ QString userGroupSeparator();
 // decimal sign) or anything else.
 std::optional<double> parseUserNumber(const QString &text);
 bool isUserNumeric(const QString &text);
+// The user's decimal sign ("." where the locale gives none).
+QString userDecimalSign();
+// True for a text that is no number as the user's locale writes them but would be one with
+// the other of "." and "," as the decimal sign: "0,5" where the sign is ".", typed by someone
+// used to another locale.
+bool hasOtherDecimalSign(const QString &text);
 // The number a text begins with, read as parseUserNumber reads one: the longest beginning of
 // it (after blanks, of at most 64 characters) that is a number; nothing when none is.
 std::optional<double> leadingUserNumber(const QString &text);

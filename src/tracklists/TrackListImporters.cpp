@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "core/ErrorReport.h"
 #include "core/Globals.h"
+#include "core/libLanguage.h"
 #include "core/mdlUtil.h"
 #include "platform/ui/Choosers.h"
 #include "platform/ui/Prompter.h"
@@ -65,17 +66,20 @@ bool toldRefusal(const TextLineReader &reader, const QString &path)
         break;
     case TextLineReader::Refusal::LineTooLong:
         key = "MSG_TEXT_LINE_TOO_LONG";
-        text = "@file@ has a line longer than 64 KB and is no track list: nothing was taken from it.";
+        text = "@file@ has a line longer than @kilobytes@ KB and is no track list: nothing was taken from it.";
         break;
     case TextLineReader::Refusal::TooLarge:
         key = "MSG_TEXT_FILE_TOO_LARGE";
-        text = "@file@ is larger than 16 MB and is no track list: nothing was taken from it.";
+        text = "@file@ is larger than @megabytes@ MB and is no track list: nothing was taken from it.";
         break;
     default:
         return false;
     }
     QString message = getMessageText(QString::fromLatin1(key), QString::fromLatin1(text));
-    message.replace(QStringLiteral("@file@"), QFileInfo(path).fileName());
+    // The limits are the reader's own, whatever the language file says.
+    message.replace(QStringLiteral("@kilobytes@"), languageNumber(TextLineReader::kMaxLineBytes / 1024))
+        .replace(QStringLiteral("@megabytes@"), languageNumber(TextLineReader::kMaxFileBytes / (1024 * 1024)))
+        .replace(QStringLiteral("@file@"), QFileInfo(path).fileName());
     platform::Prompter::get().msgBox(message, platform::MsgStyle::Critical,
                                      gObjLanguageStore().getVar(QStringLiteral("ERRORS.ERR"), QStringLiteral("Error")));
     return true;

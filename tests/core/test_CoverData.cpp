@@ -180,14 +180,18 @@ TEST(LanguageFiles, BothFilesHoldTheSameKeysInEverySection)
     QStringList unique = en.second;
     EXPECT_EQ(unique.removeDuplicates(), 0);
 
-    // The bounds of a text's drawing are the program's: each message has the places of the bound
-    // it names, not numbers that would stay behind when the bounds change.
+    // The bounds of a text's drawing, a picture's and a track list's are the program's: each
+    // message has the places of the bound it names, not numbers that would stay behind when the
+    // bounds change.
     const std::pair<const char *, std::vector<const char *>> bounds[] = {
         {"MSG_TEXT_TOO_LARGE=", {"@side@", "@pixels@"}},
         {"MSG_TEXT_TOO_LONG=", {"@characters@"}},
         {"MSG_TEXT_TOO_MANY_ACCENTS=", {"@marks@"}},
         {"MSG_TEXT_TOO_WIDELY_SPACED=", {}},
         {"MSG_TEXT_TOO_COSTLY=", {"@seconds@"}},
+        {"MSG_IMAGE_TOO_LARGE=", {"@size@", "@side@", "@pixels@", "@otherside@"}},
+        {"MSG_TEXT_LINE_TOO_LONG=", {"@kilobytes@"}},
+        {"MSG_TEXT_FILE_TOO_LARGE=", {"@megabytes@"}},
     };
     for (const char *file : {PELMORA_SOURCE_DIR "/resources/language/English.dll",
                              PELMORA_SOURCE_DIR "/resources/language/Deutsch.dll"}) {

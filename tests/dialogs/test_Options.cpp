@@ -445,3 +445,42 @@ TEST_F(Options, OddStoredValuesAndAMissingLanguageAreSurvived)
     EXPECT_TRUE(dlg.isUnloaded());
     EXPECT_EQ(keys().value("LANGUAGE"), "Klingon.dll");
 }
+
+TEST_F(Options, AWidthTypedWithAnotherLocalesDecimalSignIsToldAndNotTakenForAnother)
+{
+    options("LANGUAGE=English.dll\r\nPRINTBORDER=1\r\nBORDERWIDTH=1,5\r\n");
+    start();
+    frmOptions &dlg = open();
+    testsupport::showActive(&dlg);
+    clickOn(dlg, 1, dlg.optBorder[0]);
+    const struct {
+        const char *sign; // the user's decimal sign
+        const char *typed;
+        const char *shown; // once the box is left
+        const char *told;  // the message, if any
+    } cases[] = {
+        {".", "0,5", "0", "0,5 is no number here: the decimal sign is \".\"."},
+        {",", "0.5", "0", "0.5 is no number here: the decimal sign is \",\"."},
+        {".", "1,500", "2", nullptr}, // a thousand and a half in digit groups, brought into the range
+        {".", "0.5", "0.5", nullptr},
+        {",", "0,5", "0,5", nullptr},
+        {".", "abc", "1.5", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        gStrDecimalSeparator = QString::fromLatin1(c.sign);
+        testsupport::typeInto(dlg.txtBorderWidth, QString::fromLatin1(c.sign) == "." ? "1.5" : "1,5");
+        testsupport::leaveByTab(dlg.txtBorderWidth);
+        prompter->shown.clear();
+        testsupport::typeInto(dlg.txtBorderWidth, QString::fromLatin1(c.typed));
+        testsupport::leaveByTab(dlg.txtBorderWidth);
+        EXPECT_EQ(dlg.txtBorderWidth->text(), QString::fromLatin1(c.shown));
+        if (c.told) {
+            ASSERT_EQ(prompter->shown.size(), 1u);
+            EXPECT_EQ(prompter->shown[0].prompt, QString::fromLatin1(c.told));
+        } else {
+            EXPECT_TRUE(prompter->shown.empty());
+        }
+    }
+    gStrDecimalSeparator = QStringLiteral(".");
+}
