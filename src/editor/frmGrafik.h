@@ -143,6 +143,8 @@ private:
     bool fitRecordedSizesToScreen();
     // The enabling of the controls after a mouse move, for the focused object.
     void enableForFocus();
+    // The Edit menu's entries of the focused object.
+    void enableEditEntriesForFocus();
     // The focused object, or nothing ("", "-9999", an unknown key and a deleted object are
     // all "nothing focused").
     std::shared_ptr<clsCanvasObject> focusedObject() const;

@@ -178,6 +178,13 @@ void frmGrafik::mnuSaveAs_Click()
 
 void frmGrafik::mnuEdit_Click()
 {
+    // The entries of the selected object follow the selection as it is now: a text inserted or
+    // pasted is selected without the mouse crossing the canvas, and a text too small to hit at
+    // this zoom is still fitted from here.
+    try {
+        enableEditEntriesForFocus();
+    } catch (...) {
+    }
     const QString last = gObjUndos()->getLastUndoText();
     if (QAction *undo = menuEntry(QStringLiteral("mnuUndo"))) {
         undo->setText(langText("OTHERCONSTANTS.UNDO", "Undo") + u' ' + last);

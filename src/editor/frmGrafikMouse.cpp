@@ -74,22 +74,29 @@ void frmGrafik::enableForFocus()
 {
     const auto o = focusedObject();
     const bool text = o && isText(*o);
-    const bool picture = o && !text;
+    cmdEditText->setEnabled(text);
+    enableEditEntriesForFocus();
+    for (ButtonPlus *b : {cmdSharpen, cmdSoften, cmdEffects})
+        b->setEnabled(!text);
+    for (const char *name : {"mnuBrightness", "mnuEffects"})
+        if (QAction *a = menuEntry(QLatin1String(name)))
+            a->setEnabled(!text);
+    for (ButtonPlus *b : {cmdRotate, cmdRotateLeft, cmdRotateRight})
+        b->setEnabled(o != nullptr);
+    if (!o)
+        platform::setPointer(platform::Pointer::Default);
+}
+
+void frmGrafik::enableEditEntriesForFocus()
+{
+    const auto o = focusedObject();
+    const bool text = o && isText(*o);
     const auto set = [this](const char *name, bool on) {
         if (QAction *a = menuEntry(QLatin1String(name)))
             a->setEnabled(on);
     };
-    cmdEditText->setEnabled(text);
     set("mnuEditText", text);
     set("mnuConvertTextToPicture", text);
     set("mnuStretchText", text && rotationClass(o->mDblAngle) > 0);
-    for (ButtonPlus *b : {cmdSharpen, cmdSoften, cmdEffects})
-        b->setEnabled(!text);
-    set("mnuBrightness", !text);
-    set("mnuEffects", !text);
-    set("mnuCopy", text || picture);
-    for (ButtonPlus *b : {cmdRotate, cmdRotateLeft, cmdRotateRight})
-        b->setEnabled(text || picture);
-    if (!o)
-        platform::setPointer(platform::Pointer::Default);
+    set("mnuCopy", o != nullptr);
 }

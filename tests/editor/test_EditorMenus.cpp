@@ -574,3 +574,67 @@ TEST_F(EditorMenusTest, UndoingAnEffectKeepsTheTurnMadeBeforeIt)
     ed.mnuUndo_Click();
     EXPECT_EQ(pic->mImgXPicture->qimage().size(), picTurned);
 }
+
+TEST_F(EditorMenusTest, TheEditMenuFitsTheSelectedTextToTheCoverAndOffersNothingElse)
+{
+    frmGrafik &ed = open();
+    testsupport::showActive(&ed);
+    // The cover as large as the canvas shows it.
+    const QSize cover = (QSizeF(ed.igxMain->image()->width(), ed.igxMain->image()->height()) * gDblZoomFactor).toSize();
+    // A text as the editor inserts one: at the size the zoom gives it, selected.
+    const auto insertText = [&](double angle) {
+        addText(angle);
+        ed.adaptObjectSizeToZoom(model().mStrFocusedObjectIndex);
+    };
+    // Each case leaves the canvas as a user does, the mouse never on the canvas after it; the
+    // Edit menu is then opened and worked with keys.
+    const struct {
+        const char *what;
+        std::function<void()> select;
+        bool offered;
+        Qt::Orientation across = Qt::Horizontal; // what an offered fit fills
+    } cases[] = {
+        {"nothing, after a click beside a text",
+         [&] {
+             insertText(0);
+             const auto text = focused();
+             text->mObjPointMousePos->mLngX = 300;
+             text->mObjPointMousePos->mLngY = 300;
+             ed.igxMain->refresh();
+             click({5, 5});
+             ASSERT_EQ(focused(), nullptr);
+         },
+         false},
+        {"a new text, selected", [&] { insertText(0); }, true},
+        {"a text turned upright", [&] { insertText(90); }, true, Qt::Vertical},
+        {"a text at a slant", [&] { insertText(45); }, false},
+        {"a picture", [&] { insertPicture("blue.png", Qt::blue); }, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        moveOverCanvas({600, 600});
+        c.select();
+        const auto selected = focused();
+        const QSize before = selected ? QSize(selected->W(), selected->H()) : QSize();
+        QAction *fit = ed.menuEntry(QStringLiteral("mnuStretchText"));
+        QMenu *edit = ed.menu(QStringLiteral("mnuEdit"));
+        testsupport::showActive(&ed);
+        QTest::keyClick(&ed, Qt::Key_E, Qt::AltModifier);
+        ASSERT_TRUE(edit->isVisible());
+        EXPECT_EQ(fit->isEnabled(), c.offered);
+        for (int i = 0; i < edit->actions().size() && edit->activeAction() != fit; ++i)
+            QTest::keyClick(edit, Qt::Key_Down);
+        ASSERT_EQ(edit->activeAction() == fit, c.offered) << "a disabled entry is passed over";
+        QTest::keyClick(edit, c.offered ? Qt::Key_Return : Qt::Key_Escape);
+        if (edit->isVisible())
+            QTest::keyClick(edit, Qt::Key_Escape);
+        QApplication::processEvents();
+        if (c.offered && c.across == Qt::Horizontal) {
+            EXPECT_NEAR(selected->W(), cover.width(), 1);
+        } else if (c.offered) {
+            EXPECT_NEAR(selected->H(), cover.height(), 8); // one proportional step
+        } else if (selected) {
+            EXPECT_EQ(QSize(selected->W(), selected->H()), before);
+        }
+    }
+}
