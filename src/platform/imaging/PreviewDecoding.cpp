@@ -16,8 +16,6 @@ using codecs::succeeded;
 
 namespace {
 
-bool isJpeg(const QByteArray &d) { return d.size() >= 3 && d.startsWith("\xFF\xD8\xFF"); }
-
 QImage scaledTo(const QImage &image, QSize target)
 {
     return target.isValid() && image.size() != target
@@ -41,7 +39,9 @@ CodecResult decodePreviewBytes(const QByteArray &data, const QString &path,
     if (data.isEmpty())
         return failed(CodecError::CannotDecode, QStringLiteral("The file is empty."));
 
-    if (!isJpeg(data)) {
+    // The format as the helper prepared its decoder for it.
+    const codecs::PictureFormat &format = decodedFormat(data, path, true);
+    if (format.format != codecs::Format::Jpeg) {
         // Other formats: decoded whole, then scaled.
         QImage whole;
         if (CodecResult read = decodeFileBytes(data, path, whole); !read)
@@ -61,7 +61,7 @@ CodecResult decodePreviewBytes(const QByteArray &data, const QString &path,
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "jpeg");
+    QImageReader reader(&buffer, format.name);
     reader.setDecideFormatFromContent(false);
     reader.setAutoDetectImageFormat(false); // the format is known: no other reader is tried
     reader.setAllocationLimit(0); // the reader's process is bounded as a whole
