@@ -17,12 +17,14 @@ protected:
     void SetUp() override
     {
         TrackListTest::SetUp();
+        savedLocale = std::setlocale(LC_ALL, nullptr);
         qputenv("LC_ALL", "C");
         std::setlocale(LC_ALL, "C");
     }
     void TearDown() override
     {
         qunsetenv("LC_ALL");
+        std::setlocale(LC_ALL, savedLocale.c_str());
         TrackListTest::TearDown();
     }
     // The message the user reads when a text file of these bytes is read into the text editor.
@@ -33,6 +35,7 @@ protected:
         TrackListImporters().loadTextFromFile(editor, path(name));
         return prompter->shown.empty() ? QString() : prompter->shown.back().prompt;
     }
+    std::string savedLocale;
 };
 
 } // namespace
@@ -68,9 +71,8 @@ TEST_F(LimitMessages, EachLimitIsTheCheckedConstantInTheLanguagesDigitGroups)
         setLanguage(QStringLiteral(PELMORA_SOURCE_DIR "/resources/language/") + QLatin1String(l.language));
         EXPECT_EQ(languageNumber(platform::kMaxImagePixels), QString::fromUtf8(l.pixels));
         EXPECT_EQ(tooLargePictureText(huge), QString::fromUtf8(l.picture));
-        EXPECT_TRUE(refusalOf("long.txt", longLine).startsWith(QString::fromUtf8(l.line)))
-            << prompter->shown.back().prompt.toStdString();
-        EXPECT_TRUE(refusalOf("large.txt", large).startsWith(QString::fromUtf8(l.file)))
-            << prompter->shown.back().prompt.toStdString();
+        const QString line = refusalOf("long.txt", longLine), file = refusalOf("large.txt", large);
+        EXPECT_TRUE(line.startsWith(QString::fromUtf8(l.line))) << line.toStdString();
+        EXPECT_TRUE(file.startsWith(QString::fromUtf8(l.file))) << file.toStdString();
     }
 }
