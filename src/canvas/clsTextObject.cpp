@@ -17,7 +17,6 @@
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Screen.h"
 
-
 #include <cmath>
 #include <limits>
 

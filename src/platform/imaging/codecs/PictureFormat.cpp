@@ -8,7 +8,8 @@ namespace platform::codecs {
 
 namespace {
 
-// Text in a WMF or an EMF is drawn with the system's fonts.
+// One row a format, in the order of Format. Text in a WMF or an EMF is drawn with the system's
+// fonts; PCX, TGA, WBMP and the metafiles may be named by their extension alone.
 constexpr std::array kFormats{
     PictureFormat{Format::Unknown, Decoder::None, nullptr, Reads::Picture, "", false},
     PictureFormat{Format::Jpeg, Decoder::Qt, "jpeg", Reads::Picture, "jpg jpeg", true},
