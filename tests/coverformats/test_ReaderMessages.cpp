@@ -7,6 +7,7 @@
 
 #include "core/Globals.h"
 #include "coverformats/frmBrowse.h"
+#include "platform/widgets/ButtonPlus.h"
 #include "platform/widgets/PictureBox.h"
 
 #include <QDir>
@@ -129,7 +130,7 @@ TEST_F(ReaderMessages, EveryWindowTellsWhatBecameOfTheReaderInItsOwnWordsAndShow
              browser.lstFiles->setCurrentRow(-1); // so that a click on the same file reads it again
              choose(browser, QFileInfo(f).fileName());
          }},
-        {"browser, taken over", [&](const QString &) { browser.cmdOvertake_Click(0); }},
+        {"browser, taken over", [&](const QString &) { QTest::mouseClick(browser.cmdOvertake[0], Qt::LeftButton); }},
     };
     for (const auto &r : readers) {
         qputenv("PELMORA_DECODER_HELPER", r.helper);
