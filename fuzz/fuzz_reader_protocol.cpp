@@ -1,6 +1,6 @@
 // Any bytes as an answer of the picture reader's helper (and as the request and target the
 // helper reads), through the readers of both sides: an answer is read whole or not at all, and
-// what is read is within the values an answer may hold.
+// what is read is within the values an answer may hold (its detail plain and short).
 #include "platform/imaging/ImageCodecs.h"
 #include "platform/imaging/PictureReaderProtocol.h"
 
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             ((e != platform::CodecError::None && e != platform::CodecError::NotSupported &&
               e != platform::CodecError::CannotDecode && e != platform::CodecError::TooLarge &&
               e != platform::CodecError::Unsafe) ||
-             a->result.message.size() > kMaxText))
+             !isPlainDetail(a->result.detail) || a->result.detail.size() > kMaxDetail))
             __builtin_trap();
     }
     if (const std::optional<Request> r = decodeRequest(bytes); r && (r->kind < Kind::File || r->kind > Kind::Preview))

@@ -6,6 +6,7 @@
 #include "core/ErrorReport.h"
 #include "core/libLanguage.h"
 #include "platform/files/TemporaryFiles.h"
+#include "platform/imaging/PictureReaderProtocol.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/WaitWindow.h"
 
@@ -19,7 +20,16 @@
 
 namespace {
 const QString kAddressEndings = QStringLiteral("jpg;gif;bmp;png;psd;tif;pcx;tga;wbmp;wmf;emf;tla");
+
+// The program's sentence with the few words the reader or the system added (outside text),
+// made plain, below it in parentheses. Nothing in it is markup, and it never stands on the
+// first line, from which a box that guesses whether its text is markup would guess.
+QString withDetail(const QString &sentence, const QString &detail)
+{
+    const QString plain = platform::readerproto::plainDetail(detail);
+    return plain.isEmpty() ? sentence : sentence + QStringLiteral("\r\n(") + plain + u')';
 }
+} // namespace
 
 DroppedImage droppedImageOf(const QMimeData &data)
 {
@@ -75,15 +85,21 @@ QString unreadablePictureText(const platform::CodecResult &read)
                               QStringLiteral("The picture reader of Pelmora (pelmora-decoder) is missing or is not a "
                                              "program that can be run, so no picture can be read. Install Pelmora again."));
     if (read.error == platform::CodecError::ReaderBroken)
-        return getMessageText(QStringLiteral("MSG_READER_BROKEN"),
-                              QStringLiteral("The picture reader of Pelmora (pelmora-decoder) cannot be started, so no "
-                                             "picture can be read. Install Pelmora again. (@cause@)"))
-            .replace(QLatin1String("@cause@"), read.message);
+        return withDetail(getMessageText(QStringLiteral("MSG_READER_BROKEN"),
+                                         QStringLiteral("The picture reader of Pelmora (pelmora-decoder) cannot be "
+                                                        "started, so no picture can be read. Install Pelmora again.")),
+                          read.message);
     if (read.error == platform::CodecError::Unsafe)
-        return getMessageText(QStringLiteral("MSG_READER_UNSAFE"),
-                              QStringLiteral("Pictures cannot be read safely on this system, so this one was not read: "
-                                             "@cause@."))
-            .replace(QLatin1String("@cause@"), read.message);
+        return withDetail(getMessageText(QStringLiteral("MSG_READER_UNSAFE"),
+                                         QStringLiteral("Pictures cannot be read safely on this system, so this one "
+                                                        "was not read: the system does not let Pelmora shut its "
+                                                        "picture reader in.")),
+                          read.message);
+    if (read.error == platform::CodecError::Stopped)
+        return getMessageText(QStringLiteral("MSG_READER_STOPPED"),
+                              QStringLiteral("The picture reader of Pelmora was stopped from outside (by the system or "
+                                             "another program, perhaps for want of memory) before it had read the "
+                                             "picture. The picture itself may be fine: try again."));
     return getMessageText(QStringLiteral("MSG_INVALID_IMAGE"), QStringLiteral("The image you selected is corrupt or not supported."));
 }
 
@@ -111,6 +127,8 @@ private:
         headline = getMessageText(QStringLiteral("MSG_DROP_TOO_SLOW"), QStringLiteral("Reading the picture took too long."));
     else if (platform::isReaderFailure(read.error))
         headline = getMessageText(QStringLiteral("MSG_DROP_NO_READER"), QStringLiteral("Pelmora cannot read pictures here."));
+    else if (read.error == platform::CodecError::Stopped)
+        headline = getMessageText(QStringLiteral("MSG_DROP_READER_STOPPED"), QStringLiteral("The picture reader was stopped."));
     else
         headline = getMessageText(QStringLiteral("MSG_WRONG_FORMAT"), QString());
     throw RefusedPicture(headline, unreadablePictureText(read));

@@ -24,8 +24,10 @@ bool hasImageAddressEnding(const QString &address);
 QString tooLargePictureText(const platform::CodecResult &read);
 // What the program says of a picture file it could not read, whichever way it came (opened,
 // dropped, downloaded, browsed): the message for one over the limits (by its size, or by the
-// memory its reading took), for one whose reading took too long, else that the picture is
-// damaged or of a type it does not read.
+// memory its reading took), for one whose reading took too long, for a reader that is missing,
+// broken, cannot be shut in or was stopped from outside, else that the picture is damaged or of
+// a type it does not read. Plain text: what the reader or the system said is a plain detail on a
+// line of its own below the program's sentence.
 QString unreadablePictureText(const platform::CodecResult &read);
 
 // Downloads a dropped address with these limits and loads it. A wait window over owner shows

@@ -9,6 +9,7 @@
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
@@ -172,6 +173,10 @@ TEST_F(PictureReaderTest, EachWayAHelperAnswersOrEndsIsWhatTheLoadSays)
         {"swell.png", CodecError::TooLarge},        // out of memory, then a crash on the null pointer
         {"bloat.png", CodecError::TooLarge},        // its peak near the limit, then a crash (under a sanitizer without a failed allocation)
         {"crash.png", CodecError::CannotDecode},    // a segmentation fault, far from the memory limit
+        {"killed.png", CodecError::Stopped},        // SIGKILL from another process (the out-of-memory killer, say)
+        {"terminated.png", CodecError::Stopped},    // SIGTERM from another process
+        {"markup.png", CodecError::Unsafe, "<h1>LOCKED</h1>"},           // markup as the cause: kept as characters
+        {"markup-damaged.png", CodecError::CannotDecode, "<h1>LOCKED</h1>"}, // and as the detail of a damaged picture
         {"quiet.png", CodecError::CannotDecode},    // no answer
         {"lie.png", CodecError::CannotDecode},      // more pixels announced than the memory holds
         {"huge.png", CodecError::CannotDecode},     // a size past the picture limits
@@ -310,11 +315,14 @@ TEST_F(PictureReaderTest, AReaderThatIsMissingBrokenStoppedOrReplacedIsToldApart
         ASSERT_EQ(std::rename(QFile::encodeName(next.fileName()).constData(), QFile::encodeName(copy).constData()), 0);
     };
     const auto executable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-    replaceWith("#!/bin/sh\necho 'a library is missing' >&2\nexit 3\n", executable);
+    // What it wrote is told as a plain detail: its first line, without the terminal's colours
+    // and a direction override, shortened.
+    replaceWith("#!/bin/sh\nprintf '\\033[31ma library\\342\\200\\256 is missing<br>%0300d\\nmore\\n' 0 >&2\nexit 3\n",
+                executable);
     CodecResult r = loadImageFile(fine, img);
     EXPECT_EQ(r.error, CodecError::ReaderBroken) << r.message.toStdString();
-    EXPECT_TRUE(r.message.contains(QLatin1String("exit code 3"))) << r.message.toStdString();
-    EXPECT_TRUE(r.message.contains(QLatin1String("a library is missing"))) << r.message.toStdString();
+    EXPECT_TRUE(r.message.startsWith(QLatin1String("exit code 3: [31ma library is missing<br>000"))) << r.message.toStdString();
+    EXPECT_EQ(r.message.size(), readerproto::kMaxDetail);
     // One that never gets ready is no reader either, whatever the picture.
     replaceWith("#!/bin/sh\nexec sleep 30\n", executable);
     r = loadImageFile(fine, img);
@@ -436,4 +444,73 @@ TEST_F(PictureReaderTest, WhileAPictureIsReadTheWindowsPaintAndASecondLoadIsNotS
     EXPECT_GT(paintsDuring, paintsBefore) << "the window was painted while the picture was read";
     EXPECT_EQ(screen->pointer, Pointer::Default) << "the pointer is as it was";
     EXPECT_FALSE(pictureBeingRead());
+}
+
+TEST(PictureReaderAnswer, SaysWhatHappenedAsACodeTheProgramKnowsWithAtMostAShortPlainDetail)
+{
+    using namespace readerproto;
+    // What a detail keeps of a text: its printable characters, markup among them, and as much
+    // as the bound takes; whatever else a gap of one space.
+    const QString pair = QString::fromUcs4(U"\U0001F600");
+    const struct {
+        QString text, detail;
+    } details[] = {
+        {QStringLiteral("<img src=\"/home/u/a.png\"><a href=\"x\">y</a>"), QStringLiteral("<img src=\"/home/u/a.png\"><a href=\"x\">y</a>")},
+        {QStringLiteral("line\r\nnext\tand\x1b[31m red\x07"), QStringLiteral("line next and [31m red")},
+        {QStringLiteral("abc\u202Edcba\u2066x\u200By\u2028z"), QStringLiteral("abc dcba x y z")},
+        {QStringLiteral("  \u00A0padded\u3000 "), QStringLiteral("padded")},
+        {QString(u'a') + QChar(0xD800) + u'b' + pair, QStringLiteral("a b") + pair}, // a lone half of a pair is a gap
+        {QStringLiteral("Größe 漢字 \uE000priv"), QStringLiteral("Größe 漢字 priv")},
+        {QString(300, u'x'), QString(kMaxDetail, u'x')},
+        {QString(kMaxDetail - 1, u'x') + pair, QString(kMaxDetail - 1, u'x')}, // not cut within a character
+    };
+    for (const auto &d : details) {
+        SCOPED_TRACE(d.text.toStdString());
+        EXPECT_EQ(plainDetail(d.text), d.detail);
+        EXPECT_TRUE(isPlainDetail(d.detail));
+        EXPECT_EQ(isPlainDetail(d.text), d.text == d.detail);
+    }
+
+    // An answer is read only with a code a helper can give and a plain detail; what the helper
+    // side sends is made so.
+    const auto raw = [](qint32 error, const QString &detail) {
+        QByteArray bytes;
+        QDataStream s(&bytes, QIODevice::WriteOnly);
+        s.setVersion(QDataStream::Qt_6_0);
+        s << quint8(Answer::Result) << error << detail << QSize() << QSize() << QSize();
+        return bytes;
+    };
+    const struct {
+        qint32 error;
+        QString detail;
+        bool read;
+    } answers[] = {
+        {CodecError::Unsafe, QStringLiteral("seccomp: Operation not permitted"), true},
+        {CodecError::CannotDecode, QStringLiteral("<h1>LOCKED</h1>"), true},
+        {CodecError::None, QString(), true},
+        {CodecError::Stopped, QString(), false},       // the program's own codes
+        {CodecError::ReaderBroken, QString(), false},
+        {CodecError::Busy, QString(), false},
+        {42, QString(), false},                        // a code the program does not know
+        {-1, QString(), false},
+        {CodecError::Unsafe, QStringLiteral("two\nlines"), false},
+        {CodecError::Unsafe, QStringLiteral("reversed \u202Etext"), false},
+        {CodecError::Unsafe, QString(kMaxDetail + 1, u'x'), false},
+        {CodecError::Unsafe, QString(kMaxDetail, u'x'), true},
+    };
+    for (const auto &a : answers) {
+        SCOPED_TRACE(a.error);
+        SCOPED_TRACE(a.detail.toStdString());
+        const std::optional<Answered> answered = decodeAnswer(raw(a.error, a.detail));
+        ASSERT_EQ(answered.has_value(), a.read);
+        if (a.read) {
+            EXPECT_EQ(answered->result.error, a.error);
+            EXPECT_EQ(answered->result.detail, a.detail);
+        }
+        if (a.error == CodecError::Unsafe) {
+            const std::optional<Answered> sent = decodeAnswer(resultAnswer({a.error, a.detail, {}, {}, {}}));
+            ASSERT_TRUE(sent.has_value());
+            EXPECT_EQ(sent->result.detail, plainDetail(a.detail));
+        }
+    }
 }

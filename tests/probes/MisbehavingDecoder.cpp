@@ -5,6 +5,10 @@
 // real helper does.
 //   spin       spends CPU time without end         hang     sleeps without end
 //   stubborn   spins with SIGXCPU ignored           crash    dies of a segmentation fault
+//   killed     ends itself with SIGKILL, terminated with SIGTERM, as another process would
+//   markup     answers that pictures cannot be read safely, with markup as the cause (a
+//              picture "watched.png" beside its own, a link, a heading); markup-damaged the
+//              same as the detail of a picture that cannot be read
 //   swell      takes memory until there is none, then uses the null pointer it got
 //   bloat      takes nine tenths of its memory, each allocation granted, then crashes
 //   quiet      ends without an answer               busy     answers that it is busy
@@ -318,6 +322,10 @@ void misbehave(const QString &)
             sleep(60);
     if (is("crash"))
         std::raise(SIGSEGV);
+    if (is("killed"))
+        std::raise(SIGKILL);
+    if (is("terminated"))
+        std::raise(SIGTERM);
     if (is("quiet"))
         _exit(0);
     if (is("swell") || is("bloat")) {
@@ -372,6 +380,11 @@ void beforeAnswer(Result &answer)
         answer.pixels = QSize(answer.pixels.width() + 1, answer.pixels.height());
     if (is("huge"))
         answer.pixels = QSize(20000, 20000);
+    if (is("markup") || is("markup-damaged")) {
+        const QString markup = QStringLiteral("<img src=\"%1/watched.png\"><h1>LOCKED</h1><a href=\"https://example.org/\">pay</a>")
+                                   .arg(gFolder);
+        answer = {is("markup") ? platform::CodecError::Unsafe : platform::CodecError::CannotDecode, markup, {}, {}, {}};
+    }
     if (is("busy"))
         answer = {platform::CodecError::Busy, QStringLiteral("busy"), {}, {}, {}};
     if (is("linger")) {

@@ -55,6 +55,7 @@ enum : int {
     ReaderMissing = 7, // the picture reader's helper is not installed
     ReaderBroken = 8,  // the picture reader's helper cannot be started or ended before it could read
     Unsafe = 9,        // the system cannot shut the picture reader in: nothing is read (the cause in the message)
+    Stopped = 10,      // the picture reader was ended from outside (a signal neither the program nor a limit sent)
 };
 }
 
@@ -67,7 +68,8 @@ inline bool isReaderFailure(int error)
 struct CodecResult {
     bool ok = false;
     int error = 0;   // a CodecError number; 0 on success
-    QString message; // readable cause of a failure
+    QString message; // readable cause of a failure; of a reader that is broken or unsafe, a plain detail
+                     // (see readerproto::plainDetail) that its message may show
     QSize size;      // the picture's size where it is known; with TooLarge the size refused
 
     explicit operator bool() const { return ok; }

@@ -293,7 +293,7 @@ CodecResult readPictureBytes(int fd, QByteArray &data)
 CodecResult decodeImageFile(const QString &path, QImage &out, const PixelAllocator &allocate)
 {
     if (formatForExtension(QFileInfo(path).suffix()) == Format::Unknown)
-        return failed(CodecError::NotSupported, QStringLiteral("The picture type is not supported: %1").arg(path));
+        return failed(CodecError::NotSupported, QStringLiteral("The picture type is not supported."));
     QByteArray data;
     if (CodecResult r = readPictureFile(path, data); !r.ok)
         return r;
@@ -304,7 +304,7 @@ CodecResult decodeFileBytes(const QByteArray &data, const QString &path, QImage 
 {
     const Format byExtension = formatForExtension(QFileInfo(path).suffix());
     if (byExtension == Format::Unknown)
-        return failed(CodecError::NotSupported, QStringLiteral("The picture type is not supported: %1").arg(path));
+        return failed(CodecError::NotSupported, QStringLiteral("The picture type is not supported."));
     return decode(data, byExtension, out, allocate);
 }
 

@@ -184,13 +184,37 @@ CodecResult brokenAnswer(const QString &why)
     return failed(CodecError::CannotDecode, QStringLiteral("The picture could not be read: %1").arg(why));
 }
 // A helper that could not be started, or ended before it was ready: why, in few words (the
-// program's message says the rest), with the first line it wrote.
+// program's message says the rest), with the first line it wrote, as a plain detail.
 CodecResult brokenReader(QString why, const QByteArray &said = {})
 {
-    const QString first = QString::fromLocal8Bit(said).trimmed().section(u'\n', 0, 0).left(200);
+    const QString first = QString::fromLocal8Bit(said).trimmed().section(u'\n', 0, 0);
     if (!first.isEmpty())
         why += QStringLiteral(": ") + first;
-    return failed(CodecError::ReaderBroken, why);
+    return failed(CodecError::ReaderBroken, plainDetail(why));
+}
+// A helper ended by a signal that neither the program (at a deadline, or once it has answered)
+// nor its limits sent, and that no crash raises: another process ended it, the system's
+// out-of-memory killer, say. A refused calling convention ends it with SIGSYS, the filter's.
+bool stoppedFromOutside(const helper::Ending &ending, bool overCpu)
+{
+    if (!WIFSIGNALED(ending.status) || ending.killed || overCpu)
+        return false;
+    switch (WTERMSIG(ending.status)) {
+    case SIGSEGV:
+    case SIGBUS:
+    case SIGILL:
+    case SIGFPE:
+    case SIGABRT:
+    case SIGTRAP:
+    case SIGSYS:
+    case SIGXCPU:
+    case SIGXFSZ: return false;
+    default: return true;
+    }
+}
+CodecResult stopped(int signal)
+{
+    return failed(CodecError::Stopped, QStringLiteral("The reader was stopped from outside (signal %1).").arg(signal));
 }
 QString endingText(const helper::Ending &ending)
 {
@@ -443,11 +467,120 @@ CodecResult openInput(const QString &path, const QByteArray *data, Descriptor &i
     }
     QFile file;
     if (!openRegularFile(file, path))
-        return failed(CodecError::CannotDecode, QStringLiteral("The file cannot be opened: %1").arg(path));
+        return failed(CodecError::CannotDecode, QStringLiteral("The file cannot be opened."));
     if (file.size() > kMaxPictureFileBytes)
         return failed(CodecError::TooLarge, QStringLiteral("The file is too large."));
     input.reset(fcntl(file.handle(), F_DUPFD_CLOEXEC, 0));
     return input.valid() ? succeeded() : failed(CodecError::CannotDecode, systemError(errno));
+}
+
+// What the helper said of a load: whether it got ready, its result, and of a preview the size
+// it announced and the size it was told to decode at.
+struct Answers {
+    bool ready = false;
+    std::optional<Result> result;
+    QSize target, announced;
+};
+
+// The helper's answers, read until its result, until one it may not give (or not then), or
+// until the deadline.
+Answers receiveAnswers(int socket, const Request &request, const std::function<QSize(QSize)> &targetFor,
+                       const QElapsedTimer &wall, int deadlineMs, const helper::Pump &pump)
+{
+    Answers said;
+    for (;;) {
+        const qint64 left = deadlineMs - wall.elapsed();
+        QByteArray message;
+        if (left <= 0 || !helper::receiveMessage(socket, message, int(left), kMaxMessage, pump))
+            break;
+        const std::optional<Answered> answer = decodeAnswer(message);
+        if (!answer || (answer->type == Answer::Ready) == said.ready)
+            break; // Ready comes first, and once
+        if (answer->type == Answer::Ready) {
+            said.ready = true;
+        } else if (answer->type == Answer::Result) {
+            said.result = answer->result;
+            break;
+        } else {
+            if (request.kind != Kind::Preview || said.announced.isValid())
+                break; // a size is announced once, and only for a preview
+            said.announced = answer->size;
+            said.target = targetFor ? targetFor(said.announced) : QSize();
+            if (!helper::sendMessage(socket, targetReply(said.target)))
+                break;
+        }
+    }
+    return said;
+}
+
+// How a helper that gave no picture ended, as the program saw it.
+struct HelperEnding {
+    helper::Ending ending;
+    bool pastDeadline = false; // it gave no result within the deadline
+    bool noticed = false;      // it said that an allocation failed
+    double cpu = 0;
+    qint64 peak = 0;
+};
+
+// Ends a helper that gave no picture and notes its run. One that answered may end as it will,
+// to tell how (out of memory, say); one that broke off is ending or is ended.
+HelperEnding endOf(const Helper &reader, bool answered, const QElapsedTimer &wall, int deadlineMs,
+                   const helper::Pump &pump)
+{
+    HelperEnding e;
+    e.pastDeadline = !answered && wall.elapsed() >= deadlineMs;
+    e.ending = helper::end(reader.pid, answered ? kExitGraceMs : e.pastDeadline ? 0 : kEndingGraceMs, pump);
+    char notice = 0;
+    e.noticed = ::read(reader.notices.get(), &notice, 1) == 1;
+    e.cpu = cpuSeconds(e.ending.usage);
+    e.peak = helperPeak(e.ending.usage, reader.programPeak);
+    const std::lock_guard lock(runMutex);
+    lastRun = {e.cpu, e.peak, wall.elapsed()};
+    return e;
+}
+
+// What a load whose helper gave no picture says, from what the helper said and how it ended;
+// errors is the helper's standard error.
+CodecResult unreadPicture(const Answers &said, const HelperEnding &e, const PictureReaderLimits &limits,
+                          const QString &name, int errors)
+{
+    const bool signalled = WIFSIGNALED(e.ending.status);
+    const int signal = signalled ? WTERMSIG(e.ending.status) : 0;
+    const bool overCpu = signal == SIGXCPU || (signal == SIGKILL && e.cpu >= limits.cpuSeconds);
+    const bool overMemory = e.noticed || double(e.peak) >= kNearMemoryLimit * double(limits.memoryBytes);
+#ifdef PELMORA_SANITIZED
+    if (WIFEXITED(e.ending.status) && WEXITSTATUS(e.ending.status) == kSanitizerExitCode && !overMemory) {
+        // A sanitizer found a fault in a decoder: in a sanitizer build that must not pass as
+        // a damaged picture.
+        qFatal("The picture reader's sanitizer reported a fault while reading %s:\n%s", qPrintable(name),
+               errorText(errors).constData());
+    }
+#endif
+    // What ended it from outside is told before what it did: a reader that is not ready yet
+    // may have been ended as it loaded, a reader that is reading as it took memory.
+    if (!said.result && !e.noticed && !overMemory && stoppedFromOutside(e.ending, overCpu))
+        return stopped(signal);
+    // A helper says it is ready as soon as it runs: one that did not is no reader.
+    if (!said.ready)
+        return brokenReader(e.pastDeadline ? QStringLiteral("no answer") : endingText(e.ending), errorText(errors));
+    if (const std::optional<Result> &result = said.result) {
+        // The answer's code is what happened; its detail, plain already, the message.
+        if (result->error == CodecError::Unsafe)
+            return failed(CodecError::Unsafe, result->detail);
+        return overMemory ? outOfMemory() : CodecResult{false, result->error, result->detail, result->refused};
+    }
+    // An allocation the helper saw fail is the cause, even where the CPU time ran out while
+    // the memory was being filled; a peak near the limit without one only where it did not.
+    if (e.noticed)
+        return outOfMemory();
+    if (e.pastDeadline || overCpu)
+        return tooSlow();
+    if (overMemory)
+        return outOfMemory();
+    if (signalled)
+        return brokenAnswer(QStringLiteral("the reader ended with signal %1.").arg(signal));
+    return brokenAnswer(QStringLiteral("the reader gave no answer (exit code %1).")
+                            .arg(WIFEXITED(e.ending.status) ? WEXITSTATUS(e.ending.status) : -1));
 }
 
 // One picture read by a helper. data, when given, is the picture's bytes; targetFor, for a
@@ -493,35 +626,14 @@ CodecResult read(const Request &request, const QByteArray *data, const std::func
     });
     const helper::Pump pump = helper::guiPump();
 
-    bool sent = helper::sendMessage(socket, encode(request), {input.get()});
+    const bool sent = helper::sendMessage(socket, encode(request), {input.get()});
     input.reset();
     // The next load finds a helper ready, however soon it comes (where this one could be asked).
     if (sent)
         keepSpare(program, limits);
-    bool ready = false;
-    std::optional<Result> result;
-    QSize target, announced;
-    while (sent) {
-        const qint64 left = limits.deadlineMs - wall.elapsed();
-        QByteArray message;
-        if (left <= 0 || !helper::receiveMessage(socket, message, int(left), kMaxMessage, pump))
-            break;
-        const std::optional<Answered> answer = decodeAnswer(message);
-        if (!answer || (answer->type == Answer::Ready) == ready)
-            break; // Ready comes first, and once
-        if (answer->type == Answer::Ready) {
-            ready = true;
-        } else if (answer->type == Answer::Result) {
-            result = answer->result;
-            break;
-        } else {
-            if (request.kind != Kind::Preview || announced.isValid())
-                break; // a size is announced once, and only for a preview
-            announced = answer->size;
-            target = targetFor ? targetFor(announced) : QSize();
-            sent = helper::sendMessage(socket, targetReply(target));
-        }
-    }
+    const Answers said = sent ? receiveAnswers(socket, request, targetFor, wall, limits.deadlineMs, pump) : Answers{};
+    const std::optional<Result> &result = said.result;
+    const QSize &announced = said.announced, &target = said.target;
 
     if (result && result->error == CodecError::None) {
         // The helper has done its work: it is ended now and reaped by the next load, and the
@@ -542,51 +654,8 @@ CodecResult read(const Request &request, const QByteArray *data, const std::func
         return mapPixels(reader->pixels.get(), result->pixels, out);
     }
 
-    // A helper that answered may end as it will, to tell how (out of memory, say); one that
-    // broke off is ending or is ended.
-    const bool pastDeadline = !result && wall.elapsed() >= limits.deadlineMs;
-    const helper::Ending ending = helper::end(pid, result ? kExitGraceMs : pastDeadline ? 0 : kEndingGraceMs, pump);
-    char notice = 0;
-    const bool noticed = ::read(reader->notices.get(), &notice, 1) == 1;
-    const double cpu = cpuSeconds(ending.usage);
-    const qint64 peak = helperPeak(ending.usage, reader->programPeak);
-    {
-        const std::lock_guard lock(runMutex);
-        lastRun = {cpu, peak, wall.elapsed()};
-    }
-
-    const bool signalled = WIFSIGNALED(ending.status);
-    const int signal = signalled ? WTERMSIG(ending.status) : 0;
-    const bool overCpu = signal == SIGXCPU || (signal == SIGKILL && cpu >= limits.cpuSeconds);
-    const bool overMemory = noticed || double(peak) >= kNearMemoryLimit * double(limits.memoryBytes);
-#ifdef PELMORA_SANITIZED
-    if (WIFEXITED(ending.status) && WEXITSTATUS(ending.status) == kSanitizerExitCode && !overMemory) {
-        // A sanitizer found a fault in a decoder: in a sanitizer build that must not pass as
-        // a damaged picture.
-        qFatal("The picture reader's sanitizer reported a fault while reading %s:\n%s", qPrintable(request.name),
-               errorText(reader->errors.get()).constData());
-    }
-#endif
-    // A helper says it is ready as soon as it runs: one that did not is no reader.
-    if (!ready)
-        return brokenReader(pastDeadline ? QStringLiteral("no answer") : endingText(ending), errorText(reader->errors.get()));
-    if (result) {
-        if (result->error == CodecError::Unsafe)
-            return failed(CodecError::Unsafe, result->message);
-        return overMemory ? outOfMemory() : CodecResult{false, result->error, result->message, result->refused};
-    }
-    // An allocation the helper saw fail is the cause, even where the CPU time ran out while
-    // the memory was being filled; a peak near the limit without one only where it did not.
-    if (noticed)
-        return outOfMemory();
-    if (pastDeadline || overCpu)
-        return tooSlow();
-    if (overMemory)
-        return outOfMemory();
-    if (signalled)
-        return brokenAnswer(QStringLiteral("the reader ended with signal %1.").arg(signal));
-    return brokenAnswer(QStringLiteral("the reader gave no answer (exit code %1).")
-                            .arg(WIFEXITED(ending.status) ? WEXITSTATUS(ending.status) : -1));
+    return unreadPicture(said, endOf(*reader, result.has_value(), wall, limits.deadlineMs, pump), limits, request.name,
+                         reader->errors.get());
 }
 
 } // namespace
@@ -625,7 +694,7 @@ PictureReaderRun lastPictureReaderRun()
 CodecResult loadImageFile(const QString &path, QImage &out)
 {
     if (!isSupportedForReading(QFileInfo(path).suffix()))
-        return failed(CodecError::NotSupported, QStringLiteral("The picture type is not supported: %1").arg(path));
+        return failed(CodecError::NotSupported, QStringLiteral("The picture type is not supported."));
     return read(Request{Kind::File, path}, nullptr, {}, out, nullptr);
 }
 

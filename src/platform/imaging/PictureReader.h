@@ -18,10 +18,13 @@
 // the helper announces is checked against the picture limits and the memory before use.
 //
 // How the helper ended is the result: past its CPU time or the deadline, TooSlow; out of
-// memory, TooLarge (without a size); a crash, a broken answer or anything else, CannotDecode.
-// A helper that is not installed is ReaderMissing, one that cannot be started or ends before
-// it is ready ReaderBroken, and where the system cannot shut it in the helper reads nothing
-// and says Unsafe, with the cause.
+// memory, TooLarge (without a size); ended by a signal from outside (another program, the
+// system's out-of-memory killer), Stopped; a crash, a broken answer or anything else,
+// CannotDecode. A helper that is not installed is ReaderMissing, one that cannot be started or
+// ends before it is ready ReaderBroken, and where the system cannot shut it in the helper reads
+// nothing and says Unsafe. The helper answers in codes: what it adds is a short plain detail
+// (the message of Unsafe, with the cause; of ReaderBroken, how it ended and the first line it
+// wrote), which the program's own sentence may show, never as markup.
 //
 // On the GUI thread the program keeps painting its windows while it waits (user input waits
 // until the picture is read) and shows the hourglass; a load asked for meanwhile (by an event

@@ -265,7 +265,7 @@ int runPictureReader(int argc, char **argv, const PictureReaderHooks &hooks)
     QSize original;
     CodecResult decoded = readBytes;
     if (result.error != CodecError::None) {
-        decoded = {false, result.error, result.message, {}};
+        decoded = {false, result.error, result.detail, {}};
     } else if (decoded.ok) {
         switch (request->kind) {
         case Kind::File: decoded = decodeFileBytes(data, request->name, image, allocate); break;
@@ -297,7 +297,7 @@ int runPictureReader(int argc, char **argv, const PictureReaderHooks &hooks)
             result.pixels = image.size();
         } else {
             result.error = CodecError::TooLarge;
-            result.message = QStringLiteral("Not enough memory for the picture.");
+            result.detail = QStringLiteral("Not enough memory for the picture.");
         }
     }
     if (hooks.beforeAnswer)

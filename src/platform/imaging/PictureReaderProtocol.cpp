@@ -5,6 +5,7 @@
 #include <QDataStream>
 #include <QIODevice>
 
+#include <algorithm>
 #include <limits>
 
 namespace platform::readerproto {
@@ -29,7 +30,52 @@ bool helperMayGive(qint32 error)
            error == CodecError::TooLarge || error == CodecError::Unsafe;
 }
 
+// A character a reader of the detail sees as what it is. Formatting characters (among them the
+// direction overrides, which would show the rest of a line reversed) and line breaks are not.
+bool printable(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph: return false;
+    default: return !QChar::isSpace(c);
+    }
+}
+
 } // namespace
+
+QString plainDetail(QStringView text)
+{
+    QString out;
+    out.reserve(std::min<qsizetype>(text.size(), kMaxDetail));
+    bool gap = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        } else if (QChar::isSurrogate(c))
+            c = 0; // a lone half of a pair
+        if (!printable(c)) {
+            gap = true;
+            continue;
+        }
+        const bool space = gap && !out.isEmpty();
+        if (out.size() + (space ? 1 : 0) + (QChar::requiresSurrogates(c) ? 2 : 1) > kMaxDetail)
+            break;
+        if (space)
+            out += u' ';
+        gap = false;
+        out += QStringView(QChar::fromUcs4(c));
+    }
+    return out;
+}
+
+bool isPlainDetail(const QString &text) { return plainDetail(text) == text; }
 
 QByteArray encode(const Request &r)
 {
@@ -76,7 +122,7 @@ QByteArray resultAnswer(const Result &r)
     QByteArray bytes;
     QDataStream s(&bytes, QIODevice::WriteOnly);
     prepare(s);
-    s << quint8(Answer::Result) << r.error << r.message.left(kMaxText) << r.refused << r.pixels << r.original;
+    s << quint8(Answer::Result) << r.error << plainDetail(r.detail) << r.refused << r.pixels << r.original;
     return bytes;
 }
 
@@ -123,8 +169,8 @@ std::optional<Answered> decodeAnswer(const QByteArray &bytes)
     if (type != quint8(Answer::Result))
         return std::nullopt;
     Result &r = a.result;
-    s >> r.error >> r.message >> r.refused >> r.pixels >> r.original;
-    if (!complete(s) || !helperMayGive(r.error) || r.message.size() > kMaxText ||
+    s >> r.error >> r.detail >> r.refused >> r.pixels >> r.original;
+    if (!complete(s) || !helperMayGive(r.error) || !isPlainDetail(r.detail) ||
         !plausible(r.refused) || !plausible(r.pixels) || !plausible(r.original))
         return std::nullopt;
     return a;

@@ -26,8 +26,8 @@ constexpr int kPixelsFd = 3; // the memfd the pixels go into, rows of 4 x width 
 constexpr int kNoticeFd = 4; // written to when an allocation failed: the helper ran out of memory
 
 constexpr quint32 kMaxMessage = 64 * 1024;
-// The longest message text an answer may carry.
-constexpr int kMaxText = 2048;
+// The longest detail an answer may carry, in UTF-16 units.
+constexpr int kMaxDetail = 200;
 
 // The helper says Ready once it is set up, then waits for the request, which comes with a
 // descriptor to read the picture's bytes from (the file the program opened, or a memfd of a
@@ -42,13 +42,24 @@ struct Request {
     QString name; // of a file, its path; of a picture held in memory, the name or address it came by
 };
 
+// What happened is the error, a code the program knows and words in its own language; the
+// detail (a decoder's or the system's few words) is at most kMaxDetail of plain text. An answer
+// with a code a helper cannot give, or a detail that is not plain, is no answer.
 struct Result {
     qint32 error = 0;   // a CodecError number: one a helper can give
-    QString message;
+    QString detail;
     QSize refused;      // the size a TooLarge names
     QSize pixels;       // the picture in the memfd
     QSize original;     // of a preview: the picture's own size
 };
+
+// The text as a detail: every character that is not printable (controls, line and paragraph
+// breaks, direction overrides and other formatting characters, private or unassigned code
+// points, a lone surrogate) becomes a space, runs of spaces one, and what is past kMaxDetail
+// is cut off (never within a character). What comes from outside is told this way only.
+QString plainDetail(QStringView text);
+// True for a detail as plainDetail makes one.
+bool isPlainDetail(const QString &text);
 
 QByteArray encode(const Request &r);
 std::optional<Request> decodeRequest(const QByteArray &bytes);
