@@ -278,7 +278,7 @@ TEST(Prompter, TheRealBoxesShowOutsideTextAsItsCharacters)
             shown = boxes.shown;
         }
         ASSERT_EQ(shown.size(), 1u);
-        EXPECT_TRUE(testsupport::showsLabel(shown[0], c.format, c.text));
+        EXPECT_TRUE(testsupport::showsText(shown[0], c.format, c.text));
         EXPECT_EQ(testsupport::pixelsOf(shown[0].picture, Qt::magenta), 0) << "the picture was drawn";
         EXPECT_FALSE(watch.opened()) << "the picture was opened";
     }

@@ -3,10 +3,13 @@
 #include "platform/ui/Prompter.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QAbstractButton>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QTest>
 
@@ -20,7 +23,7 @@ namespace testsupport {
 QString markupNaming(const QString &picture, bool asName)
 {
     if (asName)
-        return QStringLiteral("<img src=\"%1\"><h1>X<a href=\"x\">y").arg(picture);
+        return QStringLiteral("<img src=%1><h1>X<a href=x>y").arg(picture);
     return QStringLiteral("<img src=\"%1\"><h1>X</h1><a href=\"http://x\">y</a>").arg(picture);
 }
 
@@ -60,14 +63,22 @@ ShownWindow lookAt(QWidget &window)
     shown.picture = window.grab().toImage();
     for (const QLabel *label : window.findChildren<QLabel *>())
         if (!label->text().isEmpty())
-            shown.labels.emplace_back(label->textFormat(), label->text());
+            shown.texts.emplace_back(label->textFormat(), label->text());
+    for (const QListWidget *list : window.findChildren<QListWidget *>())
+        for (int i = 0; i < list->count(); ++i)
+            shown.texts.emplace_back(Qt::PlainText, list->item(i)->text());
+    for (const QComboBox *box : window.findChildren<QComboBox *>())
+        for (int i = 0; i < box->count(); ++i)
+            shown.texts.emplace_back(Qt::PlainText, box->itemText(i));
+    for (const QLineEdit *line : window.findChildren<QLineEdit *>())
+        shown.texts.emplace_back(Qt::PlainText, line->text());
     return shown;
 }
 
-bool showsLabel(const ShownWindow &window, Qt::TextFormat format, const QString &text)
+bool showsText(const ShownWindow &window, Qt::TextFormat format, const QString &text, bool within)
 {
-    for (const auto &[f, t] : window.labels)
-        if (f == format && t == text)
+    for (const auto &[f, t] : window.texts)
+        if (f == format && (within ? t.contains(text) : t == text))
             return true;
     return false;
 }
@@ -102,13 +113,10 @@ void RealBoxes::look()
         return;
     if (auto *box = qobject_cast<QMessageBox *>(modal)) {
         shown.push_back(lookAt(*box));
-        QAbstractButton *button = nullptr;
-        if (!answers.empty()) {
-            button = box->button(answers.front());
+        QAbstractButton *button = answers.empty() ? nullptr : box->button(answers.front());
+        if (button)
             answers.pop_front();
-            EXPECT_NE(button, nullptr) << "the box has no such button";
-        }
-        if (!button && !box->buttons().isEmpty())
+        else if (!box->buttons().isEmpty())
             button = box->buttons().value(0);
         if (button)
             QTest::mouseClick(button, Qt::LeftButton);

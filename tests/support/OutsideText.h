@@ -16,8 +16,8 @@ class QWidget;
 namespace testsupport {
 
 // Markup that would draw the picture, a heading and a link, were it taken for rich text. With
-// asName it holds no "/", so that it can be a file's name; the picture is then named relative
-// to the current folder.
+// asName it holds no "/" and no quotes, so that it can be a file's name or a value in a
+// settings file; the picture is then named relative to the current folder.
 QString markupNaming(const QString &picture, bool asName = false);
 
 // Whether a file has been opened since it began to be watched (inotify's IN_OPEN).
@@ -34,21 +34,23 @@ private:
     bool opened_ = false;
 };
 
-// What a window showed: the format and text of each of its labels, and its picture.
+// What a window showed: the texts of its labels, each with its format, and of its list, combo
+// and line boxes (plain by their kind), and its picture.
 struct ShownWindow {
     QString className;
-    std::vector<std::pair<Qt::TextFormat, QString>> labels;
+    std::vector<std::pair<Qt::TextFormat, QString>> texts;
     QImage picture;
 };
 ShownWindow lookAt(QWidget &window);
-// The labels of a window that show a text, and how many of its pixels have a colour.
-bool showsLabel(const ShownWindow &window, Qt::TextFormat format, const QString &text);
+// Whether a window shows a text in a format, whole or (within) as part of a longer one.
+bool showsText(const ShownWindow &window, Qt::TextFormat format, const QString &text, bool within = false);
+// How many pixels of a picture have a colour.
 int pixelsOf(const QImage &picture, QColor color);
 
 // While one lives, the program's message and input boxes are the real ones. Every box or
 // other modal window that shows is painted as the user would see it and recorded; a message
-// box is then answered with the next of answers (its first button when none is left), an
-// input box is cancelled, and another window is left to close by itself.
+// box is then answered with the next of answers when it has that button, else with its first
+// button; an input box is cancelled, and another window is left to close by itself.
 class RealBoxes {
 public:
     RealBoxes();
