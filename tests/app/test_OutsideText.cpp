@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "core/libInitialize.h"
 #include "core/libLanguage.h"
+#include "dialogs/frmUpdateCheck.h"
 #include "mainwindow/frmQuickLoad.h"
 #include "platform/cddb/CdDrives.h"
 #include "platform/cddb/CddbClient.h"
@@ -202,6 +203,19 @@ public:
         return markup();
     }
 
+    QString updateAnswer(std::vector<ShownWindow> &seen)
+    {
+        testsupport::LocalHttpServer server;
+        start();
+        gStrHomePageURL = server.url(QStringLiteral("/"));
+        server.serve(QStringLiteral("/version.txt"), markup().toUtf8());
+        frmUpdateCheck check(window.get());
+        testsupport::showActive(&check);
+        QTest::mouseClick(check.cmdRetry, Qt::LeftButton);
+        seen.push_back(testsupport::lookAt(check));
+        return markup();
+    }
+
     QString cddbDriveName(std::vector<ShownWindow> &)
     {
         testsupport::LocalHttpServer server;
@@ -257,6 +271,7 @@ TEST_F(OutsideText, EveryKindShowsItsCharactersAndOpensNoFile)
         {"a folder's name, in the MP3 list and its question for a new folder", &OutsideText::newFolderQuestion},
         {"an MP3 file's tag, in the track list it becomes", &OutsideText::mp3Tag},
         {"a server's answer, in the CDDB wizard's status", &OutsideText::cddbServerAnswer},
+        {"a server's answer, in the update check's window", &OutsideText::updateAnswer},
         {"a drive's name, in the CDDB wizard's message that it holds no disc", &OutsideText::cddbDriveName},
         {"an address, in the wait window and the message of a dropped address", &OutsideText::droppedAddress},
         {"a printer's name, in the message that it is missing", &OutsideText::missingPrinter},

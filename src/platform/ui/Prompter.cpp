@@ -134,9 +134,9 @@ public:
     bool inputBox(const QString &prompt, const QString &title, const QString &defaultText,
                   QString &result) override
     {
-        // As QInputDialog::getText, but its label plain: that label, too, would render a
-        // prompt that looks like markup.
-        // On the heap and watched, as getText has it: the owner may go while the box waits.
+        // As QInputDialog::getText, but with its label plain: that label, too, would render a
+        // prompt that looks like markup. On the heap and watched, as getText has it: the owner
+        // may go while the box waits.
         QPointer<QInputDialog> dialog = new QInputDialog(dialogOwner());
         const auto release = qScopeGuard([&] { delete dialog.data(); });
         dialog->setWindowTitle(title);

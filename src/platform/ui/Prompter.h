@@ -41,9 +41,9 @@ class Prompter {
 public:
     virtual ~Prompter() = default;
     // Shows a modal message box; returns the MsgAnswer code of the button pressed. The prompt is
-    // plain text unless the style holds MsgStyle::RichText. Escape and
-    // the close box answer Cancel, or OK on a box of one button; a box without either (Yes/No,
-    // Abort/Retry/Ignore) waits for one of its buttons.
+    // plain text unless the style holds MsgStyle::RichText. Escape and the close box answer
+    // Cancel, or OK on a box of one button; a box without either (Yes/No, Abort/Retry/Ignore)
+    // waits for one of its buttons.
     virtual int msgBox(const QString &prompt, int style, const QString &title) = 0;
     // Asks for a line of text; returns false when the user cancelled. The prompt is plain text.
     virtual bool inputBox(const QString &prompt, const QString &title, const QString &defaultText,
