@@ -286,6 +286,8 @@ TEST_F(OutsideText, EveryKindShowsItsCharactersAndOpensNoFile)
             testsupport::RealBoxes boxes;
             boxes.answers = {QMessageBox::No}; // a question is not to replace
             outside = (this->*row.show)(seen);
+            window.reset();
+            wizard.reset();
             seen.insert(seen.end(), boxes.shown.begin(), boxes.shown.end());
         }
         bool shown = false;
@@ -298,8 +300,6 @@ TEST_F(OutsideText, EveryKindShowsItsCharactersAndOpensNoFile)
         }
         EXPECT_TRUE(shown) << "no window showed the characters of " << outside.toStdString();
         EXPECT_FALSE(watch.opened()) << "the picture was opened";
-        window.reset();
-        wizard.reset();
         editor->mText.clear();
     }
 }

@@ -1,6 +1,7 @@
 #include "support/OutsideText.h"
 
 #include "platform/ui/Prompter.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -103,7 +104,8 @@ RealBoxes::RealBoxes()
 RealBoxes::~RealBoxes()
 {
     driver_.stop();
-    platform::Seam<platform::Prompter>::reset();
+    // Scripted again, so that a box asked for afterwards fails the test instead of waiting.
+    platform::Seam<platform::Prompter>::install(std::make_unique<ScriptedPrompter>());
 }
 
 void RealBoxes::look()

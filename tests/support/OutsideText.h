@@ -47,7 +47,8 @@ bool showsText(const ShownWindow &window, Qt::TextFormat format, const QString &
 // How many pixels of a picture have a colour.
 int pixelsOf(const QImage &picture, QColor color);
 
-// While one lives, the program's message and input boxes are the real ones. Every box or
+// While one lives, the program's message and input boxes are the real ones (then scripted ones
+// that answer nothing, as a test's own prompter would). Every box or
 // other modal window that shows is painted as the user would see it and recorded; a message
 // box is then answered with the next of answers when it has that button, else with its first
 // button; an input box is cancelled, and another window is left to close by itself.
