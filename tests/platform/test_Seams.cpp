@@ -17,11 +17,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
+#include "support/OutsideText.h"
 #include "support/QtPrinters.h"
 
 TEST(Choosers, ProgramFiltersBecomeQtNameFilters)
@@ -234,6 +236,56 @@ TEST(Prompter, TheRealBoxAnswersWhatWasPressedAndAYesNoBoxWaitsForYesOrNo)
         SCOPED_TRACE(testing::Message() << "case " << i << ", style " << cases[i].style);
         EXPECT_EQ(answerOfRealBox(cases[i].style, cases[i].steps), cases[i].answer);
     }
+}
+
+// Outside text in the real boxes: a prompt is plain text whatever it holds, unless its caller
+// composed it as rich text, and then the outside piece in it, escaped, still shows as its
+// characters and keeps its line break; an input box's prompt is plain. None of them opens the
+// picture the markup names, nor draws it.
+TEST(Prompter, TheRealBoxesShowOutsideTextAsItsCharacters)
+{
+    using namespace platform;
+    QTemporaryDir dir;
+    const QString picture = dir.filePath("shown.png");
+    QImage magenta(48, 48, QImage::Format_RGB32);
+    magenta.fill(Qt::magenta);
+    ASSERT_TRUE(magenta.save(picture));
+    const QString markup = testsupport::markupNaming(picture);
+    const QString rich = QStringLiteral("<b>Cannot read</b><br>") + escapeMarkup(markup + QStringLiteral("\r\nline 2"));
+    QString answer;
+
+    struct Case {
+        const char *what;
+        std::function<void(Prompter &)> show;
+        Qt::TextFormat format;
+        QString text;
+    };
+    const Case cases[] = {
+        {"markup first", [&](Prompter &p) { p.msgBox(markup, MsgStyle::Critical, "T"); }, Qt::PlainText, markup},
+        {"markup after a sentence", [&](Prompter &p) { p.msgBox("Cannot read " + markup, MsgStyle::YesNo, "T"); },
+         Qt::PlainText, "Cannot read " + markup},
+        {"a rich message", [&](Prompter &p) { p.msgBox(rich, MsgStyle::Information | MsgStyle::RichText, "T"); },
+         Qt::RichText, rich},
+        {"an input box", [&](Prompter &p) { p.inputBox(markup, "T", "typed", answer); }, Qt::PlainText, markup},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::OpenWatch watch(picture);
+        std::vector<testsupport::ShownWindow> shown;
+        {
+            testsupport::RealBoxes boxes;
+            c.show(Prompter::get());
+            shown = boxes.shown;
+        }
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(testsupport::showsText(shown[0], c.format, c.text));
+        EXPECT_EQ(testsupport::pixelsOf(shown[0].picture, Qt::magenta), 0) << "the picture was drawn";
+        EXPECT_FALSE(watch.opened()) << "the picture was opened";
+    }
+    QTextDocument page;
+    page.setHtml(rich);
+    EXPECT_EQ(page.toPlainText(), "Cannot read\n" + markup + "\nline 2");
+    EXPECT_TRUE(answer.isEmpty()) << "the cancelled input box gave nothing";
 }
 
 TEST(Screen, TestPlatformRunsAt96DpiSo15TwipsPerPixel)

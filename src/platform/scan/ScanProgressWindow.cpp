@@ -18,6 +18,8 @@ ScanProgressWindow::ScanProgressWindow(QWidget *owner, const QString &title, con
     auto *layout = new QVBoxLayout(this);
     auto *text = new QLabel(label, this);
     text->setObjectName(QStringLiteral("lblStatus"));
+    // It may name an address the user dropped: shown as it is, never as markup.
+    text->setTextFormat(Qt::PlainText);
     layout->addWidget(text);
     bar_ = new QProgressBar(this);
     bar_->setObjectName(QStringLiteral("progressBar"));

@@ -5,9 +5,11 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace platform {
 namespace {
@@ -87,6 +89,9 @@ public:
     {
         AnswerBox box(dialogOwner());
         box.setWindowTitle(title);
+        // QMessageBox's own AutoText would render any prompt that looks like markup: a name
+        // holding an <img> would have the program open and decode that file.
+        box.setTextFormat((style & MsgStyle::RichText) ? Qt::RichText : Qt::PlainText);
         box.setText(prompt);
         switch (style & 0x70) {
         case MsgStyle::Critical: box.setIcon(QMessageBox::Critical); break;
@@ -129,18 +134,38 @@ public:
     bool inputBox(const QString &prompt, const QString &title, const QString &defaultText,
                   QString &result) override
     {
-        bool ok = false;
-        const QString text = QInputDialog::getText(dialogOwner(), title, prompt,
-                                                   QLineEdit::Normal, defaultText, &ok);
-        if (ok)
-            result = text;
-        return ok;
+        // As QInputDialog::getText, but with its label plain: that label, too, would render a
+        // prompt that looks like markup. On the heap and watched, as getText has it: the owner
+        // may go while the box waits.
+        QPointer<QInputDialog> dialog = new QInputDialog(dialogOwner());
+        const auto release = qScopeGuard([&] { delete dialog.data(); });
+        dialog->setWindowTitle(title);
+        dialog->setLabelText(prompt);
+        for (QLabel *label : dialog->findChildren<QLabel *>())
+            label->setTextFormat(Qt::PlainText);
+        dialog->setInputMode(QInputDialog::TextInput);
+        dialog->setTextEchoMode(QLineEdit::Normal);
+        dialog->setTextValue(defaultText);
+        const int answer = dialog->exec();
+        if (!dialog || answer != QDialog::Accepted)
+            return false;
+        result = dialog->textValue();
+        return true;
     }
 };
 
 std::unique_ptr<Prompter> makeDefault() { return makeQtPrompter(); }
 
 } // namespace
+
+QString escapeMarkup(const QString &outside)
+{
+    QString escaped = outside.toHtmlEscaped();
+    escaped.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+    escaped.replace(u'\r', QStringLiteral("<br>"));
+    escaped.replace(u'\n', QStringLiteral("<br>"));
+    return escaped;
+}
 
 QWidget *dialogOwner()
 {

@@ -23,20 +23,29 @@ enum : int {
     OkOnly = 0, OkCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5,
     Critical = 16, Question = 32, Exclamation = 48, Information = 64,
     DefaultButton2 = 256, DefaultButton3 = 512,
+    // Not a classic code: the prompt is rich text, composed from the program's own strings with
+    // every piece from outside (a name, an answer, a tag) passed through escapeMarkup. Without
+    // it a prompt is plain text, whatever it holds.
+    RichText = 0x1000000,
 };
 }
 namespace MsgAnswer {
 enum : int { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 }
 
+// Outside text as a piece of a rich-text prompt: its characters are shown as they are, its line
+// breaks as line breaks; nothing in it is taken for markup.
+QString escapeMarkup(const QString &outside);
+
 class Prompter {
 public:
     virtual ~Prompter() = default;
-    // Shows a modal message box; returns the MsgAnswer code of the button pressed. Escape and
-    // the close box answer Cancel, or OK on a box of one button; a box without either (Yes/No,
-    // Abort/Retry/Ignore) waits for one of its buttons.
+    // Shows a modal message box; returns the MsgAnswer code of the button pressed. The prompt is
+    // plain text unless the style holds MsgStyle::RichText. Escape and the close box answer
+    // Cancel, or OK on a box of one button; a box without either (Yes/No, Abort/Retry/Ignore)
+    // waits for one of its buttons.
     virtual int msgBox(const QString &prompt, int style, const QString &title) = 0;
-    // Asks for a line of text; returns false when the user cancelled.
+    // Asks for a line of text; returns false when the user cancelled. The prompt is plain text.
     virtual bool inputBox(const QString &prompt, const QString &title, const QString &defaultText,
                           QString &result) = 0;
 
