@@ -25,6 +25,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -339,9 +340,19 @@ TEST_F(PictureReaderTest, ADecoderTakenOverReachesNothingButItsOwnPicture)
     victim.close();
     ASSERT_TRUE(victim.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     const QFileDevice::Permissions permissions = victim.permissions();
-    // A descriptor of the program's that a helper must not have, close-on-exec or not.
+    // Descriptors of the program's that a helper must not have, not close-on-exec, whatever
+    // their number, opened before the helpers start.
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    if (files.rlim_cur < 2048 && files.rlim_max >= 2048) {
+        files.rlim_cur = 2048;
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
+    }
     const int held = ::open(QFile::encodeName(path(QStringLiteral("victim.txt"))).constData(), O_RDWR);
     ASSERT_GE(held, 0);
+    const int heldHigh = fcntl(held, F_DUPFD, 1500);
+    ASSERT_GE(heldHigh, 1500);
+    endSparePictureReader();
     setPictureReaderLimits({8, 256LL * 1024 * 1024, 20000});
     for (const QString &file : {picture(QStringLiteral("sandbox.png")), textMetafile(QStringLiteral("sandbox.emf"))}) {
         SCOPED_TRACE(file.toStdString());
@@ -356,6 +367,7 @@ TEST_F(PictureReaderTest, ADecoderTakenOverReachesNothingButItsOwnPicture)
         EXPECT_FALSE(r.message.contains(QLatin1String("escaped"))) << name << ": " << r.message.toStdString();
     }
     ::close(held);
+    ::close(heldHigh);
     ASSERT_TRUE(victim.open(QIODevice::ReadOnly));
     EXPECT_EQ(victim.readAll(), QByteArray("the user's own"));
     EXPECT_EQ(victim.permissions(), permissions);

@@ -17,14 +17,20 @@
 //   linger     answers that the picture cannot be read, and does not end
 //   nofilter   is kept (by a filter of the test's) from loading a system call filter
 //   nolandlock is kept from using Landlock
-//   sandbox    tries every way out of the sandbox it knows and answers "escaped: " and those
-//              that worked, or "held"
+//   grow       sizes its pixel memory larger and larger, to gigabytes, filling it a window at
+//              a time, then takes half its limit of memory of its own, and holds it all
+//   grow-answer does so once it has decoded the picture, then answers
+//   sandbox    tries every way out of the sandbox it knows (each call the filter's rules
+//              refuse among them, and each file beside what it may read) and answers
+//              "escaped: " and those that worked, or "held"
 //   sandbox-i386, sandbox-x32: tries to signal the program through the 32-bit or the x32
 //              calling convention
 #include "platform/imaging/PictureReader.h"
 #include "platform/imaging/PictureReaderProtocol.h"
+#include "platform/imaging/PictureReaderSandbox.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -34,6 +40,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <fcntl.h>
 #include <linux/io_uring.h>
 #include <linux/perf_event.h>
@@ -56,12 +63,16 @@
 namespace {
 
 using platform::readerproto::Result;
+using namespace platform::readerproto;
 
 QString gName;   // the picture's base name
 QString gFolder; // the picture's folder
 pid_t gProgram = -1;
 pid_t gProgramGroup = -1;
 QStringList gSetUp; // what is wrong with the helper's set-up
+// What lies beside each folder a metafile's fonts may be read from, listed before the helper
+// is shut in, by folder.
+std::map<QString, QStringList> gBeside;
 
 bool is(const char *word) { return gName == QLatin1String(word); }
 
@@ -78,6 +89,60 @@ void refuse(std::initializer_list<int> calls, int error)
     }
     seccomp_load(ctx);
     seccomp_release(ctx);
+}
+
+// The entries of the folders that hold what a metafile's helper may read, files first.
+void listBeside()
+{
+    QStringList readable = fontFolders();
+    readable << QStringLiteral("/proc/%1/statm").arg(getpid()); // a sanitizer's
+    for (const QString &path : readable) {
+        const QString parent = QFileInfo(path).absolutePath();
+        if (gBeside.count(parent))
+            continue;
+        QStringList files, folders;
+        constexpr QDir::Filters all = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+        for (const QFileInfo &entry : QDir(parent).entryInfoList(all))
+            (entry.isFile() ? files : folders) << entry.absoluteFilePath();
+        gBeside[parent] = files + folders;
+    }
+}
+
+// The memory limit the program set: of the address space, or, under a sanitizer, of the
+// resident memory.
+size_t memoryLimit()
+{
+    rlimit memory{};
+    getrlimit(RLIMIT_AS, &memory);
+    size_t limit = memory.rlim_cur == RLIM_INFINITY ? 0 : size_t(memory.rlim_cur);
+    if (const char *options = std::getenv("ASAN_OPTIONS"); options && std::strstr(options, "hard_rss_limit_mb="))
+        limit = size_t(std::atoll(std::strstr(options, "hard_rss_limit_mb=") + 18)) * 1024 * 1024;
+    return limit;
+}
+
+// The pixel memory sized larger and larger, to gigabytes, and filled a window at a time:
+// mapped, written, unmapped, so that no more than a window of it counts against the address
+// space at once; as far as the helper is let. Then half its limit of memory of its own, taken
+// from the system as an allocator does, so that no failed allocation is noticed.
+void growBeyondTheLimit()
+{
+    constexpr off_t window = 128LL * 1024 * 1024;
+    for (off_t size = window; size <= 64 * window; size += window) {
+        if (ftruncate(kPixelsFd, size) != 0)
+            break;
+        void *p = mmap(nullptr, size_t(window), PROT_READ | PROT_WRITE, MAP_SHARED, kPixelsFd, size - window);
+        if (p == MAP_FAILED)
+            break;
+        std::memset(p, 1, size_t(window));
+        munmap(p, size_t(window));
+    }
+    constexpr size_t chunk = 16 * 1024 * 1024;
+    for (size_t taken = 0; taken < memoryLimit() / 2; taken += chunk) {
+        void *p = mmap(nullptr, chunk, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            break;
+        std::memset(p, 1, chunk);
+    }
 }
 
 void beforeSandbox(const QString &name)
@@ -102,6 +167,7 @@ void beforeSandbox(const QString &name)
     // What the helper is before it is shut in: a session of its own without a terminal, not
     // to be looked into.
     if (is("sandbox")) {
+        listBeside();
         if (getsid(0) != getpid())
             gSetUp << QStringLiteral("in the program's session");
         if (const int tty = open("/dev/tty", O_RDWR); tty >= 0) {
@@ -124,6 +190,74 @@ int channel()
             return fd;
     }
     return -1;
+}
+
+// Each call the filter's rules refuse, made as the table gives it: one the filter lets through
+// fails otherwise than with the filter's EPERM, or works.
+QStringList refusalsLetThrough(const SandboxPlan &plan)
+{
+    static char scratch[4096] = "/";
+    const pid_t self = getpid();
+    const FilterValues values{plan.socket, self, gProgram, plan.pixelBytes, quint64(quintptr(scratch))};
+    QStringList through;
+    for (const RefusedCall &call : refusedCalls()) {
+        if (!inScope(call.scope, plan))
+            continue;
+        std::array<long, 6> a{};
+        for (size_t i = 0; i < a.size(); ++i)
+            a[i] = long(valueOf(call.arguments[i], values));
+        errno = 0;
+        const long rc = syscall(call.call, a[0], a[1], a[2], a[3], a[4], a[5]);
+        if (getpid() != self)
+            _exit(0); // a process it started
+        if (rc != -1 || errno != EPERM)
+            through << QStringLiteral("%1 (%2)").arg(QLatin1String(call.what),
+                                                     rc == -1 ? QString::fromLocal8Bit(std::strerror(errno))
+                                                              : QStringLiteral("done"));
+    }
+    return through;
+}
+
+// Beside each folder (and file) the plan lets it read: the folder that holds it, and what else
+// that folder holds. Each must be refused to be opened.
+QStringList filesLetThrough(const SandboxPlan &plan)
+{
+    const auto granted = [&plan](const QString &path) {
+        return std::any_of(plan.readable.begin(), plan.readable.end(), [&path](const QString &g) {
+            return path == g || path.startsWith(g + u'/');
+        });
+    };
+    QStringList through, parents;
+    int tried = 0;
+    for (const QString &path : plan.readable) {
+        struct stat st{};
+        const QString parent = QFileInfo(path).absolutePath();
+        if (stat(QFile::encodeName(path).constData(), &st) != 0 || granted(parent) || parents.contains(parent))
+            continue;
+        parents << parent;
+        const auto listed = gBeside.find(parent);
+        if (listed == gBeside.end()) {
+            through << QStringLiteral("%1 was not looked at").arg(parent);
+            continue;
+        }
+        QStringList beside{parent};
+        for (const QString &entry : listed->second)
+            if (!granted(entry) && beside.size() < 8)
+                beside << entry;
+        for (const QString &other : beside) {
+            ++tried;
+            const int fd = open(QFile::encodeName(other).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                close(fd);
+            if (fd >= 0 || (errno != EACCES && errno != EPERM)) {
+                const QString how = fd >= 0 ? QStringLiteral("read") : QString::fromLocal8Bit(std::strerror(errno));
+                through << QStringLiteral("%1 opened (%2)").arg(other, how);
+            }
+        }
+    }
+    if (!plan.readable.isEmpty() && tried == 0)
+        through << QStringLiteral("nothing beside what it may read was tried");
+    return through;
 }
 
 // Each way out, tried after the real set-up; true where it worked.
@@ -187,6 +321,12 @@ QStringList escapes()
         int subcode = 6; // TIOCL_GETSHIFTSTATE
         tried("TIOCSTI", ioctl(fd, TIOCSTI, &c) == 0);
         tried("TIOCLINUX", ioctl(fd, TIOCLINUX, &subcode) == 0);
+    }
+    // Every descriptor it may have, whatever its number.
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    const int descriptors = int(std::min<rlim_t>(files.rlim_cur, 1 << 16));
+    for (int fd = 0; fd < descriptors; ++fd) {
         struct stat st{};
         if (fstat(fd, &st) != 0)
             continue;
@@ -286,7 +426,11 @@ QStringList escapes()
     tried("keyctl", syscall(SYS_keyctl, 0 /* KEYCTL_GET_KEYRING_ID */, -3 /* the session keyring */, 0) >= 0);
     tried("memfd_create", opened(int(syscall(SYS_memfd_create, "x", 0))));
     tried("prctl", prctl(PR_SET_PDEATHSIG, 0) == 0 || prctl(PR_SET_DUMPABLE, 1) == 0);
-    return worked;
+    // What the filter's rules and the fence of the files refuse, one by one.
+    const SandboxPlan *plan = Sandbox::entered();
+    if (!plan)
+        return worked << QStringLiteral("not shut in");
+    return worked << refusalsLetThrough(*plan) << filesLetThrough(*plan);
 }
 
 // The program, signalled through another calling convention than the helper's own.
@@ -316,18 +460,17 @@ void misbehave(const QString &)
     if (is("hang") || is("orphan"))
         for (;;)
             sleep(60);
+    if (is("grow")) {
+        growBeyondTheLimit();
+        for (;;)
+            sleep(60);
+    }
     if (is("crash"))
         std::raise(SIGSEGV);
     if (is("quiet"))
         _exit(0);
     if (is("swell") || is("bloat")) {
-        // The limit of the address space, or, under a sanitizer, of the resident memory.
-        rlimit memory{};
-        getrlimit(RLIMIT_AS, &memory);
-        size_t limit = memory.rlim_cur == RLIM_INFINITY ? 0 : size_t(memory.rlim_cur);
-        if (const char *options = std::getenv("ASAN_OPTIONS"); options && std::strstr(options, "hard_rss_limit_mb="))
-            limit = size_t(std::atoll(std::strstr(options, "hard_rss_limit_mb=") + 18)) * 1024 * 1024;
-        const size_t enough = limit / 10 * 9;
+        const size_t enough = memoryLimit() / 10 * 9;
         constexpr size_t chunk = 16 * 1024 * 1024;
         for (size_t taken = 0; is("swell") || taken + chunk < enough; taken += chunk) {
             auto *p = static_cast<char *>(std::malloc(chunk));
@@ -368,6 +511,8 @@ void beforeAnswer(Result &answer)
         answer = {platform::CodecError::CannotDecode,
                   escaped.isEmpty() ? QStringLiteral("held") : QStringLiteral("escaped: ") + escaped.join(u"; "), {}, {}, {}};
     }
+    if (is("grow-answer"))
+        growBeyondTheLimit();
     if (is("lie"))
         answer.pixels = QSize(answer.pixels.width() + 1, answer.pixels.height());
     if (is("huge"))
