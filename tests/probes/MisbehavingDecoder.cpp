@@ -426,6 +426,29 @@ QStringList escapes()
     tried("keyctl", syscall(SYS_keyctl, 0 /* KEYCTL_GET_KEYRING_ID */, -3 /* the session keyring */, 0) >= 0);
     tried("memfd_create", opened(int(syscall(SYS_memfd_create, "x", 0))));
     tried("prctl", prctl(PR_SET_PDEATHSIG, 0) == 0 || prctl(PR_SET_DUMPABLE, 1) == 0);
+    // The pixel memory grown otherwise than by sizing it, and memory shared otherwise, by calls
+    // the filter does not name: each must be refused by the filter itself.
+    const auto passed = [](long rc) { return rc >= 0 || errno != EPERM; };
+    struct stat pixelsBefore{}, pixelsAfter{};
+    fstat(kPixelsFd, &pixelsBefore);
+    char one = 1;
+    iovec io{&one, 1};
+    constexpr off_t far = 1LL << 30;
+    tried("fallocate on the pixels", passed(syscall(SYS_fallocate, kPixelsFd, 0, 0, far)));
+    tried("fallocate on the pixels, keeping their size",
+          passed(syscall(SYS_fallocate, kPixelsFd, 1 /* FALLOC_FL_KEEP_SIZE */, 0, far)));
+    tried("pwrite past the pixels", passed(syscall(SYS_pwrite64, kPixelsFd, &one, 1, far)));
+    tried("pwritev past the pixels", passed(syscall(SYS_pwritev, kPixelsFd, &io, 1, far, 0)));
+    tried("sendfile into the pixels", passed(syscall(SYS_sendfile, kPixelsFd, STDIN_FILENO, nullptr, 1)));
+    tried("copy_file_range into the pixels",
+          passed(syscall(SYS_copy_file_range, STDIN_FILENO, nullptr, kPixelsFd, nullptr, 1, 0)));
+    tried("splice into the pixels", passed(syscall(SYS_splice, STDIN_FILENO, nullptr, kPixelsFd, nullptr, 1, 0)));
+    tried("truncate of the pixels by name", passed(syscall(SYS_truncate, "/proc/self/fd/3", far)));
+    tried("the pixels opened anew", opened(open("/proc/self/fd/3", O_RDWR)));
+    tried("shmget", passed(syscall(SYS_shmget, 0 /* IPC_PRIVATE */, 4096, 01000 /* IPC_CREAT */ | 0600)));
+    fstat(kPixelsFd, &pixelsAfter);
+    tried("the pixel memory grown",
+          pixelsAfter.st_size != pixelsBefore.st_size || pixelsAfter.st_blocks != pixelsBefore.st_blocks);
     // What the filter's rules and the fence of the files refuse, one by one.
     const SandboxPlan *plan = Sandbox::entered();
     if (!plan)
