@@ -169,8 +169,10 @@ TEST(PictureReaderFilter, EachArgumentARuleLooksAtIsProvenByACallItRefuses)
 TEST_F(PictureReaderFence, AHelperThatGrowsItsPixelMemoryIsEndedWithinItsLimit)
 {
     // The helper sizes its pixel memory to gigabytes and fills it a window at a time, then takes
-    // memory of its own: holding it, or answering a small picture then.
-    constexpr qint64 limit = 320LL * 1024 * 1024;
+    // memory of its own: holding it, or answering a small picture then. (Its windows of 128 MiB
+    // fill two of them within this limit: the rest of the limit is room for what other programs
+    // share meanwhile.)
+    constexpr qint64 limit = 352LL * 1024 * 1024;
     const PictureReaderLimits limits{8, limit, 10000};
     for (const char *name : {"grow.png", "grow-answer.png"}) {
         SCOPED_TRACE(name);
