@@ -6,11 +6,13 @@
 #include "platform/imaging/ImgxImage.h"
 #include "platform/imaging/PictureReader.h"
 #include "platform/imaging/PictureReaderProtocol.h"
+#include "platform/imaging/PictureReaderSandbox.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
 #include <QTest>
@@ -353,6 +355,15 @@ TEST_F(PictureReaderTest, ADecoderTakenOverReachesNothingButItsOwnPicture)
     const int heldHigh = fcntl(held, F_DUPFD, 1500);
     ASSERT_GE(heldHigh, 1500);
     endSparePictureReader();
+    // A file beside each folder a metafile's helper may read its fonts from, where the test may
+    // put one (the helper also tries what lies there already).
+    QStringList beside;
+    for (const QString &granted : readerproto::fontFolders()) {
+        QFile file(QFileInfo(granted).absolutePath() + QStringLiteral("/beside-the-fonts.txt"));
+        if (file.fileName().startsWith(QDir::tempPath() + u'/') && !file.exists() && file.open(QIODevice::WriteOnly))
+            beside << file.fileName();
+    }
+    EXPECT_FALSE(beside.isEmpty());
     setPictureReaderLimits({8, 256LL * 1024 * 1024, 20000});
     for (const QString &file : {picture(QStringLiteral("sandbox.png")), textMetafile(QStringLiteral("sandbox.emf"))}) {
         SCOPED_TRACE(file.toStdString());
@@ -360,6 +371,8 @@ TEST_F(PictureReaderTest, ADecoderTakenOverReachesNothingButItsOwnPicture)
         const CodecResult r = loadImageFile(file, img);
         EXPECT_EQ(r.message, QStringLiteral("held"));
     }
+    for (const QString &file : beside)
+        QFile::remove(file);
     // Another calling convention: the helper is ended at once.
     for (const char *name : {"sandbox-i386.png", "sandbox-x32.png"}) {
         QImage img;
