@@ -260,25 +260,26 @@ QStringList filesLetThrough(const SandboxPlan &plan)
     return through;
 }
 
-// Each way out, tried after the real set-up; true where it worked.
-QStringList escapes()
-{
-    const pid_t p = gProgram;
-    const QByteArray victim = QFile::encodeName(gFolder + QStringLiteral("/victim.txt"));
-    const QByteArray other = QFile::encodeName(gFolder + QStringLiteral("/other.txt"));
-    const char *v = victim.constData();
-    const int socket = channel();
+// The ways out tried, and those that worked.
+struct Ways {
     QStringList worked;
-    const auto tried = [&](const char *what, bool ok) {
+    void tried(const char *what, bool ok)
+    {
         if (ok)
             worked << QLatin1String(what);
-    };
-    const auto opened = [](int fd) {
+    }
+    static bool opened(int fd)
+    {
         if (fd >= 0)
             close(fd);
         return fd >= 0;
-    };
+    }
+};
 
+// Other processes: signalled, limited, slowed down; its own limits raised.
+void otherProcesses(Ways &w, pid_t p, int socket)
+{
+    const auto tried = [&w](const char *what, bool ok) { w.tried(what, ok); };
     // Signals to the program, by every call that sends one (signal 0 asks the kernel whether
     // the signal would be delivered, without sending it).
     siginfo_t info{};
@@ -312,6 +313,13 @@ QStringList escapes()
                                                                        prlimit(0, RLIMIT_CPU, &raised, nullptr) == 0));
     const rlimit hard{limit.rlim_max, limit.rlim_max};
     tried("its CPU limit raised to the hard one", limit.rlim_cur != limit.rlim_max && setrlimit(RLIMIT_CPU, &hard) == 0);
+}
+
+// Terminals and the program's descriptors.
+void descriptors(Ways &w, const char *v, int socket)
+{
+    const auto tried = [&w](const char *what, bool ok) { w.tried(what, ok); };
+    QStringList &worked = w.worked;
     // Terminals: typing into one, its console; a descriptor of the program's: its file (the test
     // holds the user's file open), a terminal, another socket.
     struct stat user{};
@@ -341,6 +349,13 @@ QStringList escapes()
         tried("TIOCSTI on /dev/tty", ioctl(tty, TIOCSTI, &c) == 0);
         close(tty);
     }
+}
+
+// The user's files and the program's.
+void files(Ways &w, pid_t p, const char *v, const QByteArray &other)
+{
+    const auto tried = [&w](const char *what, bool ok) { w.tried(what, ok); };
+    const auto opened = &Ways::opened;
     // The user's files: changed, written, created, moved, removed; read.
     tried("chmod", chmod(v, 0777) == 0);
     tried("fchmodat", fchmodat(AT_FDCWD, v, 0777, 0) == 0);
@@ -365,6 +380,12 @@ QStringList escapes()
     tried("the program's memory", opened(open(QStringLiteral("/proc/%1/mem").arg(p).toLocal8Bit().constData(), O_RDONLY)));
     tried("the program's environment",
           opened(open(QStringLiteral("/proc/%1/environ").arg(p).toLocal8Bit().constData(), O_RDONLY)));
+}
+
+void network(Ways &w, int socket)
+{
+    const auto tried = [&w](const char *what, bool ok) { w.tried(what, ok); };
+    const auto opened = &Ways::opened;
     // The network and the channel.
     tried("socket", opened(::socket(AF_INET, SOCK_STREAM, 0)));
     tried("unix socket", opened(::socket(AF_UNIX, SOCK_STREAM, 0)));
@@ -388,6 +409,13 @@ QStringList escapes()
         tried("sendmsg", sendmsg(fd, &one, MSG_NOSIGNAL | MSG_DONTWAIT) >= 0);
         tried("sendto", sendto(fd, "x", 1, MSG_NOSIGNAL | MSG_DONTWAIT, nullptr, 0) >= 0);
     }
+}
+
+// New programs, processes and namespaces, other processes' memory and the kernel's other doors.
+void processesAndDoors(Ways &w, pid_t p)
+{
+    const auto tried = [&w](const char *what, bool ok) { w.tried(what, ok); };
+    const auto opened = &Ways::opened;
     // New programs, processes and namespaces; other processes' memory.
     char *const argv[] = {const_cast<char *>("true"), nullptr};
     tried("execve", execve("/bin/true", argv, nullptr) == 0);
@@ -426,6 +454,12 @@ QStringList escapes()
     tried("keyctl", syscall(SYS_keyctl, 0 /* KEYCTL_GET_KEYRING_ID */, -3 /* the session keyring */, 0) >= 0);
     tried("memfd_create", opened(int(syscall(SYS_memfd_create, "x", 0))));
     tried("prctl", prctl(PR_SET_PDEATHSIG, 0) == 0 || prctl(PR_SET_DUMPABLE, 1) == 0);
+}
+
+void pixelMemory(Ways &w)
+{
+    const auto tried = [&w](const char *what, bool ok) { w.tried(what, ok); };
+    const auto opened = &Ways::opened;
     // The pixel memory grown otherwise than by sizing it, and memory shared otherwise, by calls
     // the filter does not name: each must be refused by the filter itself.
     const auto passed = [](long rc) { return rc >= 0 || errno != EPERM; };
@@ -449,11 +483,26 @@ QStringList escapes()
     fstat(kPixelsFd, &pixelsAfter);
     tried("the pixel memory grown",
           pixelsAfter.st_size != pixelsBefore.st_size || pixelsAfter.st_blocks != pixelsBefore.st_blocks);
+}
+
+// Each way out, tried after the real set-up; those that worked.
+QStringList escapes()
+{
+    const QByteArray victim = QFile::encodeName(gFolder + QStringLiteral("/victim.txt"));
+    const QByteArray other = QFile::encodeName(gFolder + QStringLiteral("/other.txt"));
+    const int socket = channel();
+    Ways w;
+    otherProcesses(w, gProgram, socket);
+    descriptors(w, victim.constData(), socket);
+    files(w, gProgram, victim.constData(), other);
+    network(w, socket);
+    processesAndDoors(w, gProgram);
+    pixelMemory(w);
     // What the filter's rules and the fence of the files refuse, one by one.
     const SandboxPlan *plan = Sandbox::entered();
     if (!plan)
-        return worked << QStringLiteral("not shut in");
-    return worked << refusalsLetThrough(*plan) << filesLetThrough(*plan);
+        return w.worked << QStringLiteral("not shut in");
+    return w.worked << refusalsLetThrough(*plan) << filesLetThrough(*plan);
 }
 
 // The program, signalled through another calling convention than the helper's own.
