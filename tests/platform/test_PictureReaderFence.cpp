@@ -202,15 +202,25 @@ TEST_F(PictureReaderFence, AHelperThatGrowsItsPixelMemoryIsEndedWithinItsLimit)
 
 TEST_F(PictureReaderFence, AHelperEndsWhenTheProgramDies)
 {
-    // A program that reads a picture whose helper hangs is killed: its helpers, the one reading
-    // and the one waiting for the next picture, end with it.
+    // A program that reads a picture whose helper hangs is killed once the helper is shut in
+    // and decoding: its helpers, the one reading and any waiting for the next picture, end
+    // with it.
     QProcess program;
     program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/pelmora-load-probe"),
                   {picture(QStringLiteral("hang.png"))});
     ASSERT_TRUE(program.waitForStarted());
     const pid_t pid = pid_t(program.processId());
+    const auto decoding = [](pid_t helper) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(helper));
+        return status.open(QIODevice::ReadOnly) && status.readAll().contains("\nSeccomp:\t2\n");
+    };
     std::vector<pid_t> helpers;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (helpers = helpersOf(pid)).size() == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            helpers = helpersOf(pid);
+            return std::any_of(helpers.begin(), helpers.end(), decoding);
+        },
+        10000));
     ::kill(pid, SIGKILL);
     program.waitForFinished();
     for (const pid_t helper : helpers) {
