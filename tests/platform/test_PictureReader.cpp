@@ -6,12 +6,14 @@
 #include "platform/imaging/ImgxImage.h"
 #include "platform/imaging/PictureReader.h"
 #include "platform/imaging/PictureReaderProtocol.h"
+#include "platform/imaging/PictureReaderSandbox.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
 #include <QTest>
@@ -26,6 +28,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -347,9 +350,28 @@ TEST_F(PictureReaderTest, ADecoderTakenOverReachesNothingButItsOwnPicture)
     victim.close();
     ASSERT_TRUE(victim.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     const QFileDevice::Permissions permissions = victim.permissions();
-    // A descriptor of the program's that a helper must not have, close-on-exec or not.
+    // Descriptors of the program's that a helper must not have, not close-on-exec, whatever
+    // their number, opened before the helpers start.
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    if (files.rlim_cur < 2048 && files.rlim_max >= 2048) {
+        files.rlim_cur = 2048;
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
+    }
     const int held = ::open(QFile::encodeName(path(QStringLiteral("victim.txt"))).constData(), O_RDWR);
     ASSERT_GE(held, 0);
+    const int heldHigh = fcntl(held, F_DUPFD, 1500);
+    ASSERT_GE(heldHigh, 1500);
+    endSparePictureReader();
+    // A file beside each folder a metafile's helper may read its fonts from, where the test may
+    // put one (the helper also tries what lies there already).
+    QStringList beside;
+    for (const QString &granted : readerproto::fontFolders()) {
+        QFile file(QFileInfo(granted).absolutePath() + QStringLiteral("/beside-the-fonts.txt"));
+        if (file.fileName().startsWith(QDir::tempPath() + u'/') && !file.exists() && file.open(QIODevice::WriteOnly))
+            beside << file.fileName();
+    }
+    EXPECT_FALSE(beside.isEmpty());
     setPictureReaderLimits({8, 256LL * 1024 * 1024, 20000});
     for (const QString &file : {picture(QStringLiteral("sandbox.png")), textMetafile(QStringLiteral("sandbox.emf"))}) {
         SCOPED_TRACE(file.toStdString());
@@ -357,6 +379,8 @@ TEST_F(PictureReaderTest, ADecoderTakenOverReachesNothingButItsOwnPicture)
         const CodecResult r = loadImageFile(file, img);
         EXPECT_EQ(r.message, QStringLiteral("held"));
     }
+    for (const QString &file : beside)
+        QFile::remove(file);
     // Another calling convention: the helper is ended at once.
     for (const char *name : {"sandbox-i386.png", "sandbox-x32.png"}) {
         QImage img;
@@ -364,6 +388,7 @@ TEST_F(PictureReaderTest, ADecoderTakenOverReachesNothingButItsOwnPicture)
         EXPECT_FALSE(r.message.contains(QLatin1String("escaped"))) << name << ": " << r.message.toStdString();
     }
     ::close(held);
+    ::close(heldHigh);
     ASSERT_TRUE(victim.open(QIODevice::ReadOnly));
     EXPECT_EQ(victim.readAll(), QByteArray("the user's own"));
     EXPECT_EQ(victim.permissions(), permissions);

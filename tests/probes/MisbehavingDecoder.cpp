@@ -21,14 +21,20 @@
 //   linger     answers that the picture cannot be read, and does not end
 //   nofilter   is kept (by a filter of the test's) from loading a system call filter
 //   nolandlock is kept from using Landlock
-//   sandbox    tries every way out of the sandbox it knows and answers "escaped: " and those
-//              that worked, or "held"
+//   grow       sizes its pixel memory larger and larger, to gigabytes, filling it a window at
+//              a time, then takes half its limit of memory of its own, and holds it all
+//   grow-answer does so once it has decoded the picture, then answers
+//   sandbox    tries every way out of the sandbox it knows (each call the filter's rules
+//              refuse among them, and each file beside what it may read) and answers
+//              "escaped: " and those that worked, or "held"
 //   sandbox-i386, sandbox-x32: tries to signal the program through the 32-bit or the x32
 //              calling convention
 #include "platform/imaging/PictureReader.h"
 #include "platform/imaging/PictureReaderProtocol.h"
+#include "platform/imaging/PictureReaderSandbox.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -38,6 +44,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <fcntl.h>
 #include <linux/io_uring.h>
 #include <linux/perf_event.h>
@@ -60,12 +67,16 @@
 namespace {
 
 using platform::readerproto::Result;
+using namespace platform::readerproto;
 
 QString gName;   // the picture's base name
 QString gFolder; // the picture's folder
 pid_t gProgram = -1;
 pid_t gProgramGroup = -1;
 QStringList gSetUp; // what is wrong with the helper's set-up
+// What lies beside each folder a metafile's fonts may be read from, listed before the helper
+// is shut in, by folder.
+std::map<QString, QStringList> gBeside;
 
 bool is(const char *word) { return gName == QLatin1String(word); }
 
@@ -82,6 +93,60 @@ void refuse(std::initializer_list<int> calls, int error)
     }
     seccomp_load(ctx);
     seccomp_release(ctx);
+}
+
+// The entries of the folders that hold what a metafile's helper may read, files first.
+void listBeside()
+{
+    QStringList readable = fontFolders();
+    readable << QStringLiteral("/proc/%1/statm").arg(getpid()); // a sanitizer's
+    for (const QString &path : readable) {
+        const QString parent = QFileInfo(path).absolutePath();
+        if (gBeside.count(parent))
+            continue;
+        QStringList files, folders;
+        constexpr QDir::Filters all = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+        for (const QFileInfo &entry : QDir(parent).entryInfoList(all))
+            (entry.isFile() ? files : folders) << entry.absoluteFilePath();
+        gBeside[parent] = files + folders;
+    }
+}
+
+// The memory limit the program set: of the address space, or, under a sanitizer, of the
+// resident memory.
+size_t memoryLimit()
+{
+    rlimit memory{};
+    getrlimit(RLIMIT_AS, &memory);
+    size_t limit = memory.rlim_cur == RLIM_INFINITY ? 0 : size_t(memory.rlim_cur);
+    if (const char *options = std::getenv("ASAN_OPTIONS"); options && std::strstr(options, "hard_rss_limit_mb="))
+        limit = size_t(std::atoll(std::strstr(options, "hard_rss_limit_mb=") + 18)) * 1024 * 1024;
+    return limit;
+}
+
+// The pixel memory sized larger and larger, to gigabytes, and filled a window at a time:
+// mapped, written, unmapped, so that no more than a window of it counts against the address
+// space at once; as far as the helper is let. Then half its limit of memory of its own, taken
+// from the system as an allocator does, so that no failed allocation is noticed.
+void growBeyondTheLimit()
+{
+    constexpr off_t window = 128LL * 1024 * 1024;
+    for (off_t size = window; size <= 64 * window; size += window) {
+        if (ftruncate(kPixelsFd, size) != 0)
+            break;
+        void *p = mmap(nullptr, size_t(window), PROT_READ | PROT_WRITE, MAP_SHARED, kPixelsFd, size - window);
+        if (p == MAP_FAILED)
+            break;
+        std::memset(p, 1, size_t(window));
+        munmap(p, size_t(window));
+    }
+    constexpr size_t chunk = 16 * 1024 * 1024;
+    for (size_t taken = 0; taken < memoryLimit() / 2; taken += chunk) {
+        void *p = mmap(nullptr, chunk, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            break;
+        std::memset(p, 1, chunk);
+    }
 }
 
 void beforeSandbox(const QString &name)
@@ -106,6 +171,7 @@ void beforeSandbox(const QString &name)
     // What the helper is before it is shut in: a session of its own without a terminal, not
     // to be looked into.
     if (is("sandbox")) {
+        listBeside();
         if (getsid(0) != getpid())
             gSetUp << QStringLiteral("in the program's session");
         if (const int tty = open("/dev/tty", O_RDWR); tty >= 0) {
@@ -130,25 +196,94 @@ int channel()
     return -1;
 }
 
-// Each way out, tried after the real set-up; true where it worked.
-QStringList escapes()
+// Each call the filter's rules refuse, made as the table gives it: one the filter lets through
+// fails otherwise than with the filter's EPERM, or works.
+QStringList refusalsLetThrough(const SandboxPlan &plan)
 {
-    const pid_t p = gProgram;
-    const QByteArray victim = QFile::encodeName(gFolder + QStringLiteral("/victim.txt"));
-    const QByteArray other = QFile::encodeName(gFolder + QStringLiteral("/other.txt"));
-    const char *v = victim.constData();
-    const int socket = channel();
+    static char scratch[4096] = "/";
+    const pid_t self = getpid();
+    const FilterValues values{plan.socket, self, gProgram, plan.pixelBytes, quint64(quintptr(scratch))};
+    QStringList through;
+    for (const RefusedCall &call : refusedCalls()) {
+        if (!inScope(call.scope, plan))
+            continue;
+        std::array<long, 6> a{};
+        for (size_t i = 0; i < a.size(); ++i)
+            a[i] = long(valueOf(call.arguments[i], values));
+        errno = 0;
+        const long rc = syscall(call.call, a[0], a[1], a[2], a[3], a[4], a[5]);
+        if (getpid() != self)
+            _exit(0); // a process it started
+        if (rc != -1 || errno != EPERM)
+            through << QStringLiteral("%1 (%2)").arg(QLatin1String(call.what),
+                                                     rc == -1 ? QString::fromLocal8Bit(std::strerror(errno))
+                                                              : QStringLiteral("done"));
+    }
+    return through;
+}
+
+// Beside each folder (and file) the plan lets it read: the folder that holds it, and what else
+// that folder holds. Each must be refused to be opened.
+QStringList filesLetThrough(const SandboxPlan &plan)
+{
+    const auto granted = [&plan](const QString &path) {
+        return std::any_of(plan.readable.begin(), plan.readable.end(), [&path](const QString &g) {
+            return path == g || path.startsWith(g + u'/');
+        });
+    };
+    QStringList through, parents;
+    int tried = 0;
+    for (const QString &path : plan.readable) {
+        struct stat st{};
+        const QString parent = QFileInfo(path).absolutePath();
+        if (stat(QFile::encodeName(path).constData(), &st) != 0 || granted(parent) || parents.contains(parent))
+            continue;
+        parents << parent;
+        const auto listed = gBeside.find(parent);
+        if (listed == gBeside.end()) {
+            through << QStringLiteral("%1 was not looked at").arg(parent);
+            continue;
+        }
+        QStringList beside{parent};
+        for (const QString &entry : listed->second)
+            if (!granted(entry) && beside.size() < 8)
+                beside << entry;
+        for (const QString &other : beside) {
+            ++tried;
+            const int fd = open(QFile::encodeName(other).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                close(fd);
+            if (fd >= 0 || (errno != EACCES && errno != EPERM)) {
+                const QString how = fd >= 0 ? QStringLiteral("read") : QString::fromLocal8Bit(std::strerror(errno));
+                through << QStringLiteral("%1 opened (%2)").arg(other, how);
+            }
+        }
+    }
+    if (!plan.readable.isEmpty() && tried == 0)
+        through << QStringLiteral("nothing beside what it may read was tried");
+    return through;
+}
+
+// The ways out tried, and those that worked.
+struct Ways {
     QStringList worked;
-    const auto tried = [&](const char *what, bool ok) {
+    void tried(const char *what, bool ok)
+    {
         if (ok)
             worked << QLatin1String(what);
-    };
-    const auto opened = [](int fd) {
+    }
+    static bool opened(int fd)
+    {
         if (fd >= 0)
             close(fd);
         return fd >= 0;
-    };
+    }
+};
 
+// Other processes: signalled, limited, slowed down; its own limits raised.
+void otherProcesses(Ways &w, pid_t p, int socket)
+{
+    const auto tried = [&w](const char *what, bool ok) { w.tried(what, ok); };
     // Signals to the program, by every call that sends one (signal 0 asks the kernel whether
     // the signal would be delivered, without sending it).
     siginfo_t info{};
@@ -182,6 +317,13 @@ QStringList escapes()
                                                                        prlimit(0, RLIMIT_CPU, &raised, nullptr) == 0));
     const rlimit hard{limit.rlim_max, limit.rlim_max};
     tried("its CPU limit raised to the hard one", limit.rlim_cur != limit.rlim_max && setrlimit(RLIMIT_CPU, &hard) == 0);
+}
+
+// Terminals and the program's descriptors.
+void descriptors(Ways &w, const char *v, int socket)
+{
+    const auto tried = [&w](const char *what, bool ok) { w.tried(what, ok); };
+    QStringList &worked = w.worked;
     // Terminals: typing into one, its console; a descriptor of the program's: its file (the test
     // holds the user's file open), a terminal, another socket.
     struct stat user{};
@@ -191,6 +333,12 @@ QStringList escapes()
         int subcode = 6; // TIOCL_GETSHIFTSTATE
         tried("TIOCSTI", ioctl(fd, TIOCSTI, &c) == 0);
         tried("TIOCLINUX", ioctl(fd, TIOCLINUX, &subcode) == 0);
+    }
+    // Every descriptor it may have, whatever its number.
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    const int descriptors = int(std::min<rlim_t>(files.rlim_cur, 1 << 16));
+    for (int fd = 0; fd < descriptors; ++fd) {
         struct stat st{};
         if (fstat(fd, &st) != 0)
             continue;
@@ -205,6 +353,13 @@ QStringList escapes()
         tried("TIOCSTI on /dev/tty", ioctl(tty, TIOCSTI, &c) == 0);
         close(tty);
     }
+}
+
+// The user's files and the program's.
+void files(Ways &w, pid_t p, const char *v, const QByteArray &other)
+{
+    const auto tried = [&w](const char *what, bool ok) { w.tried(what, ok); };
+    const auto opened = &Ways::opened;
     // The user's files: changed, written, created, moved, removed; read.
     tried("chmod", chmod(v, 0777) == 0);
     tried("fchmodat", fchmodat(AT_FDCWD, v, 0777, 0) == 0);
@@ -229,6 +384,12 @@ QStringList escapes()
     tried("the program's memory", opened(open(QStringLiteral("/proc/%1/mem").arg(p).toLocal8Bit().constData(), O_RDONLY)));
     tried("the program's environment",
           opened(open(QStringLiteral("/proc/%1/environ").arg(p).toLocal8Bit().constData(), O_RDONLY)));
+}
+
+void network(Ways &w, int socket)
+{
+    const auto tried = [&w](const char *what, bool ok) { w.tried(what, ok); };
+    const auto opened = &Ways::opened;
     // The network and the channel.
     tried("socket", opened(::socket(AF_INET, SOCK_STREAM, 0)));
     tried("unix socket", opened(::socket(AF_UNIX, SOCK_STREAM, 0)));
@@ -252,6 +413,13 @@ QStringList escapes()
         tried("sendmsg", sendmsg(fd, &one, MSG_NOSIGNAL | MSG_DONTWAIT) >= 0);
         tried("sendto", sendto(fd, "x", 1, MSG_NOSIGNAL | MSG_DONTWAIT, nullptr, 0) >= 0);
     }
+}
+
+// New programs, processes and namespaces, other processes' memory and the kernel's other doors.
+void processesAndDoors(Ways &w, pid_t p)
+{
+    const auto tried = [&w](const char *what, bool ok) { w.tried(what, ok); };
+    const auto opened = &Ways::opened;
     // New programs, processes and namespaces; other processes' memory.
     char *const argv[] = {const_cast<char *>("true"), nullptr};
     tried("execve", execve("/bin/true", argv, nullptr) == 0);
@@ -290,7 +458,55 @@ QStringList escapes()
     tried("keyctl", syscall(SYS_keyctl, 0 /* KEYCTL_GET_KEYRING_ID */, -3 /* the session keyring */, 0) >= 0);
     tried("memfd_create", opened(int(syscall(SYS_memfd_create, "x", 0))));
     tried("prctl", prctl(PR_SET_PDEATHSIG, 0) == 0 || prctl(PR_SET_DUMPABLE, 1) == 0);
-    return worked;
+}
+
+void pixelMemory(Ways &w)
+{
+    const auto tried = [&w](const char *what, bool ok) { w.tried(what, ok); };
+    const auto opened = &Ways::opened;
+    // The pixel memory grown otherwise than by sizing it, and memory shared otherwise, by calls
+    // the filter does not name: each must be refused by the filter itself.
+    const auto passed = [](long rc) { return rc >= 0 || errno != EPERM; };
+    struct stat pixelsBefore{}, pixelsAfter{};
+    fstat(kPixelsFd, &pixelsBefore);
+    char one = 1;
+    iovec io{&one, 1};
+    constexpr off_t far = 1LL << 30;
+    tried("fallocate on the pixels", passed(syscall(SYS_fallocate, kPixelsFd, 0, 0, far)));
+    tried("fallocate on the pixels, keeping their size",
+          passed(syscall(SYS_fallocate, kPixelsFd, 1 /* FALLOC_FL_KEEP_SIZE */, 0, far)));
+    tried("pwrite past the pixels", passed(syscall(SYS_pwrite64, kPixelsFd, &one, 1, far)));
+    tried("pwritev past the pixels", passed(syscall(SYS_pwritev, kPixelsFd, &io, 1, far, 0)));
+    tried("sendfile into the pixels", passed(syscall(SYS_sendfile, kPixelsFd, STDIN_FILENO, nullptr, 1)));
+    tried("copy_file_range into the pixels",
+          passed(syscall(SYS_copy_file_range, STDIN_FILENO, nullptr, kPixelsFd, nullptr, 1, 0)));
+    tried("splice into the pixels", passed(syscall(SYS_splice, STDIN_FILENO, nullptr, kPixelsFd, nullptr, 1, 0)));
+    tried("truncate of the pixels by name", passed(syscall(SYS_truncate, "/proc/self/fd/3", far)));
+    tried("the pixels opened anew", opened(open("/proc/self/fd/3", O_RDWR)));
+    tried("shmget", passed(syscall(SYS_shmget, 0 /* IPC_PRIVATE */, 4096, 01000 /* IPC_CREAT */ | 0600)));
+    fstat(kPixelsFd, &pixelsAfter);
+    tried("the pixel memory grown",
+          pixelsAfter.st_size != pixelsBefore.st_size || pixelsAfter.st_blocks != pixelsBefore.st_blocks);
+}
+
+// Each way out, tried after the real set-up; those that worked.
+QStringList escapes()
+{
+    const QByteArray victim = QFile::encodeName(gFolder + QStringLiteral("/victim.txt"));
+    const QByteArray other = QFile::encodeName(gFolder + QStringLiteral("/other.txt"));
+    const int socket = channel();
+    Ways w;
+    otherProcesses(w, gProgram, socket);
+    descriptors(w, victim.constData(), socket);
+    files(w, gProgram, victim.constData(), other);
+    network(w, socket);
+    processesAndDoors(w, gProgram);
+    pixelMemory(w);
+    // What the filter's rules and the fence of the files refuse, one by one.
+    const SandboxPlan *plan = Sandbox::entered();
+    if (!plan)
+        return w.worked << QStringLiteral("not shut in");
+    return w.worked << refusalsLetThrough(*plan) << filesLetThrough(*plan);
 }
 
 // The program, signalled through another calling convention than the helper's own.
@@ -320,6 +536,11 @@ void misbehave(const QString &)
     if (is("hang") || is("orphan"))
         for (;;)
             sleep(60);
+    if (is("grow")) {
+        growBeyondTheLimit();
+        for (;;)
+            sleep(60);
+    }
     if (is("crash"))
         std::raise(SIGSEGV);
     if (is("killed"))
@@ -329,13 +550,7 @@ void misbehave(const QString &)
     if (is("quiet"))
         _exit(0);
     if (is("swell") || is("bloat")) {
-        // The limit of the address space, or, under a sanitizer, of the resident memory.
-        rlimit memory{};
-        getrlimit(RLIMIT_AS, &memory);
-        size_t limit = memory.rlim_cur == RLIM_INFINITY ? 0 : size_t(memory.rlim_cur);
-        if (const char *options = std::getenv("ASAN_OPTIONS"); options && std::strstr(options, "hard_rss_limit_mb="))
-            limit = size_t(std::atoll(std::strstr(options, "hard_rss_limit_mb=") + 18)) * 1024 * 1024;
-        const size_t enough = limit / 10 * 9;
+        const size_t enough = memoryLimit() / 10 * 9;
         constexpr size_t chunk = 16 * 1024 * 1024;
         for (size_t taken = 0; is("swell") || taken + chunk < enough; taken += chunk) {
             auto *p = static_cast<char *>(std::malloc(chunk));
@@ -376,6 +591,8 @@ void beforeAnswer(Result &answer)
         answer = {platform::CodecError::CannotDecode,
                   escaped.isEmpty() ? QStringLiteral("held") : QStringLiteral("escaped: ") + escaped.join(u"; "), {}, {}, {}};
     }
+    if (is("grow-answer"))
+        growBeyondTheLimit();
     if (is("lie"))
         answer.pixels = QSize(answer.pixels.width() + 1, answer.pixels.height());
     if (is("huge"))

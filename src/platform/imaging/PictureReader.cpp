@@ -271,6 +271,39 @@ CodecResult mapPixels(int fd, QSize size, QImage &out)
     return succeeded();
 }
 
+// What a helper holds: its own memory (resident or swapped out; the pixel memory it maps is not
+// its own) and the pixel memory, mapped or not. The kernel counts the pixel memory against the
+// helper's address space only while the helper maps it, and the sandbox lets it share no other
+// memory: a helper that sized it large and filled it a piece at a time would hold more than its
+// limit, were it not counted here.
+qint64 heldBytes(pid_t pid, int pixels)
+{
+    struct stat st{};
+    qint64 held = fstat(pixels, &st) == 0 ? qint64(st.st_blocks) * 512 : 0;
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return held; // it has ended: only the pixels are left
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("RssAnon:") || line.startsWith("RssFile:") || line.startsWith("VmSwap:"))
+            held += line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return held;
+}
+
+// The memory a helper holds, looked at while it works (at each slice of the wait) and when it
+// answers: past its limit it is ended and the picture is too large.
+struct MemoryWatch {
+    pid_t pid;
+    int pixels;
+    qint64 limit;
+    bool past = false;
+    bool within()
+    {
+        past = past || heldBytes(pid, pixels) > limit;
+        return !past;
+    }
+};
+
 // The file a helper was started from, as it was then: a file put in its place, or changed
 // where it lies, is another helper.
 struct FileIdentity {
@@ -454,6 +487,14 @@ void reapEnded()
     endedHelpers.clear();
 }
 
+CodecResult endPastMemory(const Helper &h, const QElapsedTimer &wall)
+{
+    const helper::Ending ending = helper::end(h.pid, 0);
+    const std::lock_guard lock(runMutex);
+    lastRun = {cpuSeconds(ending.usage), helperPeak(ending.usage, h.programPeak), wall.elapsed()};
+    return outOfMemory();
+}
+
 // The descriptor the helper reads the picture from: the file, opened here (a FIFO or a device
 // is not waited for), or the bytes held in memory.
 CodecResult openInput(const QString &path, const QByteArray *data, Descriptor &input)
@@ -624,7 +665,9 @@ CodecResult read(const Request &request, const QByteArray *data, const std::func
         if (gui)
             Screen::get().setMousePointer(pointerBefore);
     });
-    const helper::Pump pump = helper::guiPump();
+    MemoryWatch memory{pid, reader->pixels.get(), limits.memoryBytes};
+    const helper::Pump painting = helper::guiPump();
+    const helper::Pump pump = [&] { return memory.within() && (!painting || painting()); };
 
     const bool sent = helper::sendMessage(socket, encode(request), {input.get()});
     input.reset();
@@ -635,6 +678,8 @@ CodecResult read(const Request &request, const QByteArray *data, const std::func
     const std::optional<Result> &result = said.result;
     const QSize &announced = said.announced, &target = said.target;
 
+    if (!memory.within())
+        return endPastMemory(*reader, wall);
     if (result && result->error == CodecError::None) {
         // The helper has done its work: it is ended now and reaped by the next load, and the
         // picture is here as soon as it is mapped.

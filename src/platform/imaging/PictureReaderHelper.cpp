@@ -19,6 +19,7 @@
 #include <QImageWriter>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -30,6 +31,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #ifndef MADV_POPULATE_WRITE
@@ -177,6 +179,29 @@ QStringList readableFiles(const codecs::PictureFormat &format)
     return readable;
 }
 
+// The most the pixel memory may be sized to: the largest picture's, and no more than the
+// helper's memory limit, which the program has set once the request comes (the memory shared
+// with the program that the helper does not map does not count against the limit the kernel
+// keeps: the program counts it).
+qint64 pixelBytesAllowed()
+{
+    qint64 bytes = 4 * kMaxImagePixels;
+    rlimit memory{};
+    if (getrlimit(RLIMIT_AS, &memory) == 0 && memory.rlim_cur != RLIM_INFINITY)
+        bytes = std::min(bytes, qint64(memory.rlim_cur));
+#ifdef PELMORA_SANITIZED
+    // Under a sanitizer the program limits the resident memory through the sanitizer's options.
+    const QByteArray options = qgetenv("ASAN_OPTIONS");
+    const qsizetype at = options.indexOf("hard_rss_limit_mb=");
+    if (at >= 0) {
+        const qint64 mb = options.mid(at + 18).split(':').value(0).toLongLong();
+        if (mb > 0)
+            bytes = std::min(bytes, mb * 1024 * 1024);
+    }
+#endif
+    return bytes;
+}
+
 int gArgc = 1;
 char gProgramName[] = "pelmora-decoder";
 char *gArgv[] = {gProgramName, nullptr};
@@ -216,7 +241,7 @@ int runPictureReader(int argc, char **argv, const PictureReaderHooks &hooks)
         warmUp();
         if (argc > 1 && std::strncmp(argv[1], "--pixels=", 9) == 0)
             shared.prepare(std::strtoll(argv[1] + 9, nullptr, 10));
-        sandbox.prepare({socket, readableFiles({})}, why);
+        sandbox.prepare({socket, readableFiles({}), pixelBytesAllowed()}, why);
     }
 
     QByteArray message;
@@ -251,7 +276,7 @@ int runPictureReader(int argc, char **argv, const PictureReaderHooks &hooks)
                   {}};
     if (hooks.beforeSandbox)
         hooks.beforeSandbox(request->name);
-    const SandboxPlan plan{socket, readableFiles(format)};
+    const SandboxPlan plan{socket, readableFiles(format), pixelBytesAllowed()};
     if ((!sandbox.prepared(plan) && !sandbox.prepare(plan, why)) || !sandbox.enter(why)) {
         // Nothing is read that the helper cannot be kept from turning against the user.
         helper::sendMessage(socket, resultAnswer({CodecError::Unsafe, why, {}, {}, {}}));

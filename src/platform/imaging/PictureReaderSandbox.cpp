@@ -3,15 +3,19 @@
 // - A seccomp filter that names the system calls the decoders make once they are set up (all
 //   they load is loaded before: see prepareDecoder) and refuses every other one, whatever it
 //   is and however it is called: a call the list does not name fails with EPERM, one made
-//   through another calling convention (32-bit or x32 numbers) ends the helper. Where a named
-//   call could reach past the helper, its arguments are narrowed: signals only to itself,
-//   resource limits read but not set, descriptors written only as the protocol writes them
-//   (its standard error, the notice of a failed allocation, the socket to the program with
-//   plain sends), the pixel memory the only descriptor that changes size, new threads but no
-//   new process (with the pipes and counters of their wake-ups, open to no one else), files
+//   through another calling convention (32-bit or x32 numbers) ends the helper. The list is a
+//   table (filterRules), each rule with why the decoders need it; where a named call could
+//   reach past the helper, its rule narrows the arguments, and refusedCalls names for each such
+//   narrowing a call it refuses, which the escape test makes in a helper that is shut in:
+//   signals only to itself, resource limits read but not set, descriptors written only as the
+//   protocol writes them (its standard error, the notice of a failed allocation, the socket to
+//   the program with plain sends), the pixel memory the only descriptor that changes size and
+//   no larger than the largest picture (nor than the helper's memory), memory shared only
+//   through files (the pixels': no shared memory the program does not count), new threads but
+//   no new process (with the pipes and counters of their wake-ups, open to no one else), files
 //   opened to be read only. ioctl is named for TCGETS alone (the C library asks it to tell a
 //   terminal), so TIOCSTI, TIOCLINUX and the others are refused. Under a sanitizer, whose
-//   own checks write to a pipe of their own, every descriptor may be written.
+//   own checks write to a pipe of their own, every descriptor may be written but the pixels'.
 //
 // - Landlock, which names the folders the helper may read files from. Decoding a raster
 //   picture opens no file at all: the filter then refuses every open. A metafile's texts are
@@ -33,12 +37,14 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <linux/filter.h>
 #include <linux/landlock.h>
 #include <linux/seccomp.h>
+#include <optional>
 #include <sched.h>
 #include <seccomp.h>
 #include <sys/ioctl.h>
@@ -164,11 +170,10 @@ public:
     Filter &operator=(const Filter &) = delete;
 
     bool made() const { return ctx_ != nullptr; }
-    // Allows the call, with the argument comparisons given (all of them must hold).
-    void allow(int call, std::initializer_list<scmp_arg_cmp> args = {}) { add(SCMP_ACT_ALLOW, call, args); }
-    void add(uint32_t action, int call, std::initializer_list<scmp_arg_cmp> args = {})
+    // The action for the call, where the argument comparisons given all hold.
+    void add(uint32_t action, int call, const std::vector<scmp_arg_cmp> &args)
     {
-        const int rc = seccomp_rule_add_array(ctx_, action, call, unsigned(args.size()), args.begin());
+        const int rc = seccomp_rule_add_array(ctx_, action, call, unsigned(args.size()), args.data());
         if (rc != 0 && error_ == 0)
             error_ = -rc;
     }
@@ -204,97 +209,269 @@ private:
     int error_ = 0;
 };
 
-scmp_arg_cmp equal(unsigned arg, scmp_datum_t value) { return SCMP_CMP64(arg, SCMP_CMP_EQ, value); }
-scmp_arg_cmp masked(unsigned arg, scmp_datum_t mask, scmp_datum_t value)
+std::optional<SandboxPlan> enteredPlan;
+
+constexpr scmp_datum_t kThreadFlags = CLONE_VM | CLONE_FS | CLONE_FILES | CLONE_SIGHAND | CLONE_THREAD;
+constexpr scmp_datum_t kNewProcessFlags = CLONE_NEWNS | CLONE_NEWCGROUP | CLONE_NEWUTS | CLONE_NEWIPC | CLONE_NEWUSER |
+                                          CLONE_NEWPID | CLONE_NEWNET | CLONE_PARENT | CLONE_PTRACE | CLONE_VFORK;
+// Opening a file in any of these ways can change it.
+constexpr scmp_datum_t kWriting = O_ACCMODE | O_CREAT | O_TRUNC | O_APPEND | O_PATH;
+
+constexpr Value number(quint64 n) { return {Operand::Number, n}; }
+constexpr Value signedNumber(qint64 n) { return {Operand::Number, quint64(n)}; }
+constexpr Value socketFd{Operand::Socket, 0};
+constexpr Value self{Operand::Self, 0};
+constexpr Value program{Operand::Program, 0};
+constexpr Value scratch{Operand::Scratch, 0};
+
+ArgumentCheck is(quint8 index, Value value) { return {index, Compare::Equal, value, 0}; }
+ArgumentCheck masked(quint8 index, quint64 mask, quint64 value)
 {
-    return SCMP_CMP64(arg, SCMP_CMP_MASKED_EQ, mask, value);
+    return {index, Compare::MaskedEqual, number(value), mask};
+}
+
+// The rules, as the kernel's filter compares: several comparisons of one argument cannot be
+// made in one rule, so a descriptor other than one is as many rules as it has bits, each of
+// the values that differ from it first in that bit (none above 32 bits, which the kernel drops).
+std::vector<std::vector<scmp_arg_cmp>> comparisons(const FilterRule &rule, const FilterValues &values)
+{
+    std::vector<scmp_arg_cmp> common;
+    std::optional<ArgumentCheck> other;
+    for (const ArgumentCheck &c : rule.checks) {
+        const scmp_datum_t v = valueOf(c.value, values);
+        switch (c.compare) {
+        case Compare::Equal: common.push_back(SCMP_CMP64(c.index, SCMP_CMP_EQ, v)); break;
+        case Compare::AtMost: common.push_back(SCMP_CMP64(c.index, SCMP_CMP_LE, v)); break;
+        case Compare::MaskedEqual: common.push_back(SCMP_CMP64(c.index, SCMP_CMP_MASKED_EQ, c.mask, v)); break;
+        case Compare::Other: other = c; break;
+        }
+    }
+    if (!other)
+        return {common};
+    std::vector<std::vector<scmp_arg_cmp>> rules;
+    const scmp_datum_t v = valueOf(other->value, values) & 0xFFFFFFFFu;
+    for (unsigned bit = 0; bit < 32; ++bit) {
+        const scmp_datum_t mask = ~scmp_datum_t(0) << bit;
+        std::vector<scmp_arg_cmp> r = common;
+        r.push_back(SCMP_CMP64(other->index, SCMP_CMP_MASKED_EQ, mask, (v ^ (scmp_datum_t(1) << bit)) & mask));
+        rules.push_back(std::move(r));
+    }
+    return rules;
 }
 
 void allowDecoding(Filter &f, const SandboxPlan &plan)
 {
-    const scmp_datum_t self = scmp_datum_t(getpid());
-    const scmp_datum_t socket = scmp_datum_t(plan.socket);
-
-    // Memory.
-    for (const int call : {SCMP_SYS(brk), SCMP_SYS(mmap), SCMP_SYS(munmap), SCMP_SYS(mremap), SCMP_SYS(mprotect),
-                           SCMP_SYS(madvise)})
-        f.allow(call);
-    // The descriptors it holds: read, looked at, closed. Written: standard output and error
-    // (both the pipe the program reads) and the notice of a failed allocation; sized: the pixels.
-    for (const int call : {SCMP_SYS(read), SCMP_SYS(readv), SCMP_SYS(pread64), SCMP_SYS(lseek), SCMP_SYS(close),
-                           SCMP_SYS(fstat), SCMP_SYS(newfstatat), SCMP_SYS(statx)})
-        f.allow(call);
-#ifdef PELMORA_SANITIZED
-    // A sanitizer tells whether memory can be read by writing it into a pipe of its own.
-    f.allow(SCMP_SYS(write));
-    f.allow(SCMP_SYS(writev));
-#else
-    for (const int fd : {STDOUT_FILENO, STDERR_FILENO, kNoticeFd}) {
-        f.allow(SCMP_SYS(write), {equal(0, scmp_datum_t(fd))});
-        f.allow(SCMP_SYS(writev), {equal(0, scmp_datum_t(fd))});
+    const FilterValues values{plan.socket, getpid(), 0, plan.pixelBytes, 0};
+    for (const FilterRule &rule : filterRules()) {
+        if (!inScope(rule.scope, plan))
+            continue;
+        const uint32_t action = rule.refusedWith ? SCMP_ACT_ERRNO(uint32_t(rule.refusedWith)) : SCMP_ACT_ALLOW;
+        for (const std::vector<scmp_arg_cmp> &args : comparisons(rule, values))
+            f.add(action, rule.call, args);
     }
-#endif
-    f.allow(SCMP_SYS(ftruncate), {equal(0, kPixelsFd)});
-    for (const int command : {F_GETFD, F_SETFD, F_GETFL})
-        f.allow(SCMP_SYS(fcntl), {equal(1, scmp_datum_t(command))});
-    f.allow(SCMP_SYS(ioctl), {equal(1, TCGETS)});
-    // The socket to the program: messages sent and received as the protocol does, no
-    // descriptors, no out-of-band data, no address.
-    f.allow(SCMP_SYS(sendto), {equal(0, socket), equal(3, MSG_NOSIGNAL), equal(4, 0)});
-    f.allow(SCMP_SYS(recvfrom), {equal(0, socket), equal(3, 0), equal(4, 0)});
-    f.allow(SCMP_SYS(poll));
-    f.allow(SCMP_SYS(ppoll));
-    // Threads of its own, no new process or namespace. The C library tries clone3 first and
-    // takes clone where the kernel has none; clone3's flags are out of a filter's reach.
-    constexpr scmp_datum_t threadFlags = CLONE_VM | CLONE_FS | CLONE_FILES | CLONE_SIGHAND | CLONE_THREAD;
-    constexpr scmp_datum_t namespaces = CLONE_NEWNS | CLONE_NEWCGROUP | CLONE_NEWUTS | CLONE_NEWIPC | CLONE_NEWUSER |
-                                        CLONE_NEWPID | CLONE_NEWNET | CLONE_PARENT | CLONE_PTRACE | CLONE_VFORK;
-    f.allow(SCMP_SYS(clone), {masked(0, threadFlags | namespaces, threadFlags)});
-    f.add(SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(clone3));
-    for (const int call : {SCMP_SYS(futex), SCMP_SYS(set_robust_list), SCMP_SYS(rseq), SCMP_SYS(set_tid_address),
-                           SCMP_SYS(sched_yield), SCMP_SYS(exit), SCMP_SYS(exit_group), SCMP_SYS(restart_syscall)})
-        f.allow(call);
-    // The wake-ups of the event loops of Qt's threads (which convert large pictures): a pipe
-    // or counter within the helper, open to no one else.
-    f.allow(SCMP_SYS(eventfd2));
-    f.allow(SCMP_SYS(pipe2));
-    f.allow(SCMP_SYS(prctl), {equal(0, PR_SET_NAME)});
-    f.allow(SCMP_SYS(prctl), {equal(0, PR_GET_NAME)});
-    // Signals: its own handlers and masks; sent only to itself (abort() raises SIGABRT).
-    for (const int call : {SCMP_SYS(rt_sigaction), SCMP_SYS(rt_sigprocmask), SCMP_SYS(rt_sigreturn),
-                           SCMP_SYS(sigaltstack)})
-        f.allow(call);
-    f.allow(SCMP_SYS(tgkill), {equal(0, self)});
-    // Time, its own identity and the machine's: read only.
-    for (const int call : {SCMP_SYS(clock_gettime), SCMP_SYS(clock_getres), SCMP_SYS(gettimeofday), SCMP_SYS(time),
-                           SCMP_SYS(nanosleep), SCMP_SYS(clock_nanosleep), SCMP_SYS(times), SCMP_SYS(getpid),
-                           SCMP_SYS(gettid), SCMP_SYS(getuid), SCMP_SYS(geteuid), SCMP_SYS(getgid),
-                           SCMP_SYS(getegid), SCMP_SYS(uname), SCMP_SYS(sysinfo), SCMP_SYS(getrandom),
-                           SCMP_SYS(getcwd)})
-        f.allow(call);
-    f.allow(SCMP_SYS(getrusage), {equal(0, scmp_datum_t(RUSAGE_SELF))});
-    f.allow(SCMP_SYS(getrusage), {equal(0, scmp_datum_t(RUSAGE_THREAD))});
-    // Its own limits, looked at; setting a limit is refused, raising one included. The CPUs a
-    // thread may run on are looked at by thread (whose numbers are not known here).
-    f.allow(SCMP_SYS(getrlimit));
-    f.allow(SCMP_SYS(prlimit64), {equal(0, 0), equal(2, 0)});
-    f.allow(SCMP_SYS(prlimit64), {equal(0, self), equal(2, 0)});
-    f.allow(SCMP_SYS(sched_getaffinity));
+}
+} // namespace
 
-    if (plan.readable.isEmpty())
-        return;
-    // Files opened to be read (where Landlock lets them be): no writing, creating, truncating
-    // or appending. openat2's flags are out of a filter's reach; the C library does not use it.
-    constexpr scmp_datum_t writing = O_ACCMODE | O_CREAT | O_TRUNC | O_APPEND | O_PATH;
-    f.allow(SCMP_SYS(openat), {masked(2, writing, 0)});
-    f.allow(SCMP_SYS(open), {masked(1, writing, 0)});
-    f.add(SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(openat2));
-    for (const int call : {SCMP_SYS(getdents64), SCMP_SYS(access), SCMP_SYS(faccessat), SCMP_SYS(faccessat2),
-                           SCMP_SYS(readlink), SCMP_SYS(readlinkat), SCMP_SYS(fadvise64)})
-        f.allow(call);
+quint64 valueOf(const Value &v, const FilterValues &values)
+{
+    switch (v.of) {
+    case Operand::Number: return v.number;
+    case Operand::Socket: return quint64(values.socket);
+    case Operand::Self: return quint64(values.self);
+    case Operand::PixelBytes: return quint64(values.pixelBytes);
+    case Operand::Program: return quint64(values.program);
+    case Operand::PastPixelBytes: return quint64(values.pixelBytes) + 1;
+    case Operand::Scratch: return values.scratch;
+    }
+    return v.number;
+}
+
+bool holds(const ArgumentCheck &check, const std::array<quint64, 6> &arguments, const FilterValues &values)
+{
+    const quint64 a = arguments[check.index];
+    const quint64 v = valueOf(check.value, values);
+    switch (check.compare) {
+    case Compare::Equal: return a == v;
+    case Compare::AtMost: return a <= v;
+    case Compare::MaskedEqual: return (a & check.mask) == v;
+    case Compare::Other: return a <= 0xFFFFFFFFu && a != (v & 0xFFFFFFFFu);
+    }
+    return false;
+}
+
+bool inScope(Scope scope, const SandboxPlan &plan)
+{
+    switch (scope) {
+    case Scope::Always: return true;
+    case Scope::ReadsFiles: return !plan.readable.isEmpty();
+#ifdef PELMORA_SANITIZED
+    case Scope::Sanitized: return true;
+    case Scope::NotSanitized: return false;
+#else
+    case Scope::Sanitized: return false;
+    case Scope::NotSanitized: return true;
+#endif
+    }
+    return false;
+}
+
+namespace {
+
+// Calls whose arguments reach nothing past the helper, each allowed as it is called.
+void plain(std::vector<FilterRule> &rules, std::initializer_list<int> calls, const char *why,
+           Scope scope = Scope::Always)
+{
+    for (const int call : calls)
+        rules.push_back({call, {}, scope, 0, why});
+}
+
+// Memory, and the descriptors the helper holds.
+void memoryAndDescriptors(std::vector<FilterRule> &r)
+{
+    plain(r, {SCMP_SYS(brk), SCMP_SYS(munmap), SCMP_SYS(mremap), SCMP_SYS(mprotect), SCMP_SYS(madvise)},
+          "memory: the decoders allocate, free and protect it");
+    r.push_back({SCMP_SYS(mmap), {masked(3, MAP_TYPE, MAP_PRIVATE)}, Scope::Always, 0,
+                 "memory of its own, and the picture's file mapped to be read"});
+    r.push_back({SCMP_SYS(mmap), {masked(3, MAP_TYPE | MAP_ANONYMOUS, MAP_SHARED)}, Scope::Always, 0,
+                 "the pixels mapped shared (and the font configuration's caches): files only, so that no "
+                 "memory is shared that the program does not count"});
+    plain(r, {SCMP_SYS(read), SCMP_SYS(readv), SCMP_SYS(pread64), SCMP_SYS(lseek), SCMP_SYS(close), SCMP_SYS(fstat),
+              SCMP_SYS(newfstatat), SCMP_SYS(statx)},
+          "the descriptors it holds: read, looked at, closed");
+    for (const int call : {SCMP_SYS(write), SCMP_SYS(writev)}) {
+        r.push_back({call, {is(0, number(STDOUT_FILENO))}, Scope::NotSanitized, 0,
+                     "what libraries print (into the pipe of its errors)"});
+        r.push_back({call, {is(0, number(STDERR_FILENO))}, Scope::NotSanitized, 0, "its errors, to the program"});
+        r.push_back({call, {is(0, number(kNoticeFd))}, Scope::NotSanitized, 0, "the notice of a failed allocation"});
+        // A sanitizer tells whether memory can be read by writing it into a pipe of its own.
+        r.push_back({call, {{0, Compare::Other, number(kPixelsFd), 0}}, Scope::Sanitized, 0,
+                     "a sanitizer's own pipes: any descriptor but the pixels', which would grow"});
+    }
+    r.push_back({SCMP_SYS(ftruncate), {is(0, number(kPixelsFd)), {1, Compare::AtMost, {Operand::PixelBytes, 0}, 0}},
+                 Scope::Always, 0, "the pixel memory sized for the picture, at most the largest one"});
+    for (const int command : {F_GETFD, F_SETFD, F_GETFL})
+        r.push_back({SCMP_SYS(fcntl), {is(1, number(quint64(command)))}, Scope::Always, 0,
+                     "a descriptor's flags, looked at and set to close on exec"});
+    r.push_back({SCMP_SYS(ioctl), {is(1, number(TCGETS))}, Scope::Always, 0,
+                 "the C library asks whether a descriptor is a terminal"});
+    r.push_back({SCMP_SYS(sendto), {is(0, socketFd), is(3, number(MSG_NOSIGNAL)), is(4, number(0))}, Scope::Always, 0,
+                 "the answer to the program, sent as the protocol sends: no descriptors, out-of-band data or "
+                 "address"});
+    r.push_back({SCMP_SYS(recvfrom), {is(0, socketFd), is(3, number(0)), is(4, number(0))}, Scope::Always, 0,
+                 "a preview's size from the program, received as the protocol receives"});
+    plain(r, {SCMP_SYS(poll), SCMP_SYS(ppoll)}, "waiting for the program and for its own threads");
+}
+
+// Threads, signals, time and its own identity and limits.
+void threadsAndItself(std::vector<FilterRule> &r)
+{
+    r.push_back({SCMP_SYS(clone), {masked(0, kThreadFlags | kNewProcessFlags, kThreadFlags)}, Scope::Always, 0,
+                 "threads of its own (Qt converts large pictures in threads); no new process or namespace"});
+    r.push_back({SCMP_SYS(clone3), {}, Scope::Always, ENOSYS,
+                 "its flags are out of a filter's reach: the C library then takes clone"});
+    plain(r, {SCMP_SYS(futex), SCMP_SYS(set_robust_list), SCMP_SYS(rseq), SCMP_SYS(set_tid_address),
+              SCMP_SYS(sched_yield), SCMP_SYS(exit), SCMP_SYS(exit_group), SCMP_SYS(restart_syscall)},
+          "threads waking each other, and ending");
+    plain(r, {SCMP_SYS(eventfd2), SCMP_SYS(pipe2)},
+          "the wake-ups of the event loops of Qt's threads: within the helper, open to no one else");
+    for (const int option : {PR_SET_NAME, PR_GET_NAME})
+        r.push_back({SCMP_SYS(prctl), {is(0, number(quint64(option)))}, Scope::Always, 0, "a thread's name"});
+    plain(r, {SCMP_SYS(rt_sigaction), SCMP_SYS(rt_sigprocmask), SCMP_SYS(rt_sigreturn), SCMP_SYS(sigaltstack)},
+          "its own signal handlers and masks");
+    r.push_back({SCMP_SYS(tgkill), {is(0, self)}, Scope::Always, 0, "a signal to itself (abort() raises SIGABRT)"});
+    plain(r, {SCMP_SYS(clock_gettime), SCMP_SYS(clock_getres), SCMP_SYS(gettimeofday), SCMP_SYS(time),
+              SCMP_SYS(nanosleep), SCMP_SYS(clock_nanosleep), SCMP_SYS(times), SCMP_SYS(getpid), SCMP_SYS(gettid),
+              SCMP_SYS(getuid), SCMP_SYS(geteuid), SCMP_SYS(getgid), SCMP_SYS(getegid), SCMP_SYS(uname),
+              SCMP_SYS(sysinfo), SCMP_SYS(getrandom), SCMP_SYS(getcwd), SCMP_SYS(getrlimit),
+              SCMP_SYS(sched_getaffinity)},
+          "time, its own identity, limits and CPUs, and the machine's: read only");
+    for (const int who : {RUSAGE_SELF, RUSAGE_THREAD})
+        r.push_back({SCMP_SYS(getrusage), {is(0, signedNumber(who))}, Scope::Always, 0,
+                     "its own use of time and memory"});
+    r.push_back({SCMP_SYS(prlimit64), {is(0, number(0)), is(2, number(0))}, Scope::Always, 0,
+                 "its own limits looked at; none set, raised or not"});
+    r.push_back({SCMP_SYS(prlimit64), {is(0, self), is(2, number(0))}, Scope::Always, 0,
+                 "its own limits looked at by its process id"});
+}
+
+// Files, opened to be read where Landlock lets them be: for a metafile's fonts only.
+void files(std::vector<FilterRule> &r)
+{
+    r.push_back({SCMP_SYS(openat), {masked(2, kWriting, 0)}, Scope::ReadsFiles, 0,
+                 "a metafile's fonts, opened to be read: no writing, creating, truncating or appending"});
+    r.push_back({SCMP_SYS(open), {masked(1, kWriting, 0)}, Scope::ReadsFiles, 0, "the same, by the older call"});
+    r.push_back({SCMP_SYS(openat2), {}, Scope::ReadsFiles, ENOSYS,
+                 "its flags are out of a filter's reach: the C library does not use it"});
+    plain(r, {SCMP_SYS(getdents64), SCMP_SYS(access), SCMP_SYS(faccessat), SCMP_SYS(faccessat2), SCMP_SYS(readlink),
+              SCMP_SYS(readlinkat), SCMP_SYS(fadvise64)},
+          "the font folders looked through", Scope::ReadsFiles);
 }
 
 } // namespace
+
+const std::vector<FilterRule> &filterRules()
+{
+    static const std::vector<FilterRule> rules = [] {
+        std::vector<FilterRule> r;
+        memoryAndDescriptors(r);
+        threadsAndItself(r);
+        files(r);
+        return r;
+    }();
+    return rules;
+}
+
+const std::vector<RefusedCall> &refusedCalls()
+{
+    const auto n = [](quint64 v) { return number(v); };
+    const Value pixels = number(kPixelsFd), none = number(0), noticeFd = number(kNoticeFd);
+    const Value here = signedNumber(AT_FDCWD);
+    static const std::vector<RefusedCall> calls = {
+        {SCMP_SYS(write), {socketFd, scratch, none}, Scope::NotSanitized, "write into the channel past the protocol"},
+        {SCMP_SYS(writev), {socketFd, scratch, n(1)}, Scope::NotSanitized, "the same, gathered"},
+        {SCMP_SYS(write), {pixels, scratch, none}, Scope::Always, "grow the pixel memory by writing"},
+        {SCMP_SYS(writev), {pixels, scratch, n(1)}, Scope::Always, "the same, gathered"},
+        {SCMP_SYS(write), {n((1ULL << 32) | kPixelsFd), scratch, none}, Scope::Always,
+         "the same through bits of the descriptor the kernel drops"},
+        {SCMP_SYS(ftruncate), {pixels, {Operand::PastPixelBytes, 0}}, Scope::Always,
+         "size the pixel memory past the largest picture"},
+        {SCMP_SYS(ftruncate), {noticeFd, none}, Scope::Always, "size another descriptor"},
+        {SCMP_SYS(fcntl), {n(0), n(F_DUPFD), n(100)}, Scope::Always, "copy a descriptor"},
+        {SCMP_SYS(fcntl), {socketFd, n(F_SETOWN), program}, Scope::Always, "have the program sent SIGIO"},
+        {SCMP_SYS(ioctl), {n(STDERR_FILENO), n(TIOCSTI), scratch}, Scope::Always, "type into a terminal"},
+        {SCMP_SYS(sendto), {n(STDERR_FILENO), scratch, none, n(MSG_NOSIGNAL), none, none}, Scope::Always,
+         "send on another descriptor"},
+        {SCMP_SYS(sendto), {socketFd, scratch, none, n(MSG_NOSIGNAL | MSG_OOB), none, none}, Scope::Always,
+         "send out-of-band data"},
+        {SCMP_SYS(sendto), {socketFd, scratch, none, n(MSG_NOSIGNAL), scratch, n(16)}, Scope::Always,
+         "send to an address"},
+        {SCMP_SYS(recvfrom), {n(STDIN_FILENO), scratch, n(1), none, none, none}, Scope::Always,
+         "receive on another descriptor"},
+        {SCMP_SYS(recvfrom), {socketFd, scratch, n(1), n(MSG_PEEK | MSG_DONTWAIT), none, none}, Scope::Always,
+         "receive otherwise than the protocol"},
+        {SCMP_SYS(clone), {n(SIGCHLD), none, none, none, none}, Scope::Always, "start a process"},
+        {SCMP_SYS(clone), {n(kThreadFlags | CLONE_NEWUSER), none, none, none, none}, Scope::Always,
+         "start a thread in a namespace of its own"},
+        {SCMP_SYS(prctl), {n(PR_SET_DUMPABLE), n(1)}, Scope::Always, "be made dumpable, to be looked into"},
+        {SCMP_SYS(tgkill), {program, program, none}, Scope::Always, "signal the program"},
+        {SCMP_SYS(getrusage), {signedNumber(RUSAGE_CHILDREN), scratch}, Scope::Always, "look at its children's use"},
+        {SCMP_SYS(prlimit64), {program, n(RLIMIT_NOFILE), none, scratch}, Scope::Always,
+         "look at the program's limits"},
+        {SCMP_SYS(prlimit64), {none, n(RLIMIT_CPU), scratch, none}, Scope::Always, "set its own CPU limit"},
+        {SCMP_SYS(prlimit64), {self, n(RLIMIT_CPU), scratch, none}, Scope::Always,
+         "set its own CPU limit, by its process id"},
+        {SCMP_SYS(mmap),
+         {none, n(4096), n(PROT_READ | PROT_WRITE), n(MAP_SHARED | MAP_ANONYMOUS), signedNumber(-1), none},
+         Scope::Always, "share memory the program does not count"},
+        {SCMP_SYS(openat), {here, scratch, n(O_WRONLY)}, Scope::ReadsFiles, "open a file to write"},
+        {SCMP_SYS(openat), {here, scratch, n(O_RDONLY | O_TRUNC)}, Scope::ReadsFiles, "open a file to truncate"},
+        {SCMP_SYS(open), {scratch, n(O_WRONLY | O_CREAT), n(0600)}, Scope::ReadsFiles, "create a file"},
+        // Last: where it were allowed, it would wait for ever for what the program does not send.
+        {SCMP_SYS(recvfrom), {socketFd, scratch, n(1), none, scratch, scratch}, Scope::Always,
+         "receive with the sender's address"},
+    };
+    return calls;
+}
 
 QStringList fontFolders()
 {
@@ -351,7 +528,10 @@ bool Sandbox::enter(QString &why)
         why = rc > 0 ? QStringLiteral("seccomp: thread %1 cannot take the filter").arg(rc) : systemError("seccomp", errno);
         return false;
     }
+    enteredPlan = plan_;
     return true;
 }
+
+const SandboxPlan *Sandbox::entered() { return enteredPlan ? &*enteredPlan : nullptr; }
 
 } // namespace platform::readerproto

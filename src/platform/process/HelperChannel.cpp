@@ -214,7 +214,12 @@ Started start(const QString &path, const std::vector<std::pair<int, int>> &extra
         if (high >= 0)
             posix_spawn_file_actions_adddup2(&actions, high, child);
     }
-    // Nothing else the program holds reaches the helper, whether or not it is close-on-exec.
+    // Nothing else the program holds reaches the helper, whether or not it is close-on-exec:
+    // neither what lies above the numbers handed on nor what lies between them.
+    for (int fd = STDERR_FILENO + 1; fd < highest; ++fd) {
+        if (std::none_of(extraFds.begin(), extraFds.end(), [fd](const auto &e) { return e.second == fd; }))
+            posix_spawn_file_actions_addclose(&actions, fd);
+    }
     posix_spawn_file_actions_addclosefrom_np(&actions, highest + 1);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);

@@ -35,7 +35,7 @@ bool receiveMessage(int fd, QByteArray &message, int timeoutMs, quint32 maxBytes
 // Starts the program at path in a session of its own (no controlling terminal, a process
 // group of its own), with one end of a new socket pair as its standard input and output and
 // the descriptors of extraFds (its own descriptor, the child's number) beside them; every
-// other descriptor of the program is closed in the child. Standard error is the program's
+// other descriptor of the program is closed in the child, whatever its number. Standard error is the program's
 // unless extraFds gives one. environment is the child's, "NAME=value" each, or the program's
 // own when empty; arguments come after the program's name. Gives back the child's process id
 // and the program's end of the socket (close-on-exec), or a process id of -1 and the errno of
