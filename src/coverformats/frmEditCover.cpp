@@ -36,6 +36,11 @@ constexpr int kUserDefinedMedium = 5;
 constexpr double kDrawingLeft = 960, kDrawingTop = -120, kDrawingWidth = 2175, kDrawingHeight = 2175;
 
 QString text(const QString &key, const QString &def) { return gObjLanguageStore().getVar(key, def); }
+// The longest name, where a text names it, as the name check counts it.
+QString withNameLimit(QString text)
+{
+    return text.replace(QLatin1String("@max@"), languageNumber(kMaxCoverNameLength));
+}
 
 // A value of a stored record as the user reads it.
 QString shownValue(const CoverValue &v) { return v.isNumber() ? formatUserNumber(v.number()) : v.text(); }
@@ -123,6 +128,7 @@ void frmEditCover::Form_Load()
         changeLanguage(this);
     } catch (...) {
     }
+    ui->lblCoverName->setText(withNameLimit(ui->lblCoverName->text()));
     mBoolClosing = false;
     mIntProfileIndex = gObjCover().ProfileIndex();
     // A record the table does not hold is no record to edit.
@@ -230,7 +236,7 @@ void frmEditCover::showCheckMessage(const QString &key)
             return;
         mShownWhileLoading.insert(key);
     }
-    platform::Prompter::get().msgBox(text(QStringLiteral("ERRORS.") + key, QStringLiteral("Error")),
+    platform::Prompter::get().msgBox(withNameLimit(text(QStringLiteral("ERRORS.") + key, QStringLiteral("Error"))),
                                      platform::MsgStyle::Critical | platform::MsgStyle::OkOnly,
                                      text(QStringLiteral("ERRORS.ERR"), QStringLiteral("Error")));
 }

@@ -4,6 +4,7 @@
 
 #include "core/Globals.h"
 #include "core/libCoverData.h"
+#include "coverformats/CoverFormatChecks.h"
 #include "coverformats/frmEditCover.h"
 #include "mainwindow/clsCover.h"
 #include "mainwindow/Globals.h"
@@ -11,6 +12,7 @@
 #include "platform/widgets/ShapeControl.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -52,7 +54,9 @@ protected:
     QString lastPrompt() const { return prompter->shown.empty() ? QString() : prompter->shown.back().prompt; }
     static QString error(const char *key)
     {
-        return gObjLanguageStore().getVar(QStringLiteral("ERRORS.") + QLatin1String(key));
+        return gObjLanguageStore()
+            .getVar(QStringLiteral("ERRORS.") + QLatin1String(key))
+            .replace(QLatin1String("@max@"), QString::number(kMaxCoverNameLength));
     }
 };
 
@@ -190,6 +194,11 @@ TEST_F(CoverFormatEditor, LeavingAFieldRefusesWrongValuesWithTheirMessageAndTheO
     EXPECT_EQ(prompter->shown[0].prompt, error("ERR_COVER_NAME"));
     EXPECT_EQ(prompter->shown[1].prompt, error("ERR_COVER_NAME"));
     EXPECT_EQ(prompter->shown[2].prompt, error("ERR_INVALID"));
+    // The limit the texts name is the one the check counts.
+    EXPECT_TRUE(prompter->shown[0].prompt.contains(QLatin1String(" 30 "))) << prompter->shown[0].prompt.toStdString();
+    const auto *label = d->findChild<QLabel *>(QStringLiteral("lblCoverName"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->text().contains(QLatin1String(" 30 "))) << label->text().toStdString();
 }
 
 TEST_F(CoverFormatEditor, TwoWrongFieldsNeverPassTheFocusAndMessagesBetweenThem)
