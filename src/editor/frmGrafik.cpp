@@ -31,6 +31,7 @@
 #include "platform/widgets/PictureBox.h"
 #include "platform/widgets/ShapeControl.h"
 #include "ui_frmGrafik.h"
+#include "mainwindow/TextRefusals.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -59,7 +60,10 @@ class EditorCanvasServices final : public CanvasServices {
 public:
     EditorCanvasServices(frmGrafik &editor, int side) : editor_(editor), side_(side) {}
     platform::ImgxCanvas &editorCanvas() override { return *editor_.igxMain; }
-    void adaptObjectSizeToZoom(const QString &key) override { editor_.adaptObjectSizeToZoom(key); }
+    std::optional<TextRefusal> adaptObjectSizeToZoom(const QString &key) override
+    {
+        return editor_.objectAtZoom(key);
+    }
     platform::ImgxImagePtr editedSideImage() override { return gIgxBackup[size_t(side_)]; }
 
 private:
@@ -220,7 +224,7 @@ void frmGrafik::initAll(bool keepObjects, bool firstLoad)
             keepObjectsOnCover(*model, gDblOldZoomFactor, gDblZoomFactor);
             gDblOldZoomFactor = gDblZoomFactor;
         }
-        adaptObjectSizesToZoom(nullptr);
+        tellTextRefusal(adaptObjectSizesToZoom(nullptr));
         cmdRotate->setEnabled(false);
         cmdRotateLeft->setEnabled(false);
         cmdRotateRight->setEnabled(false);
@@ -284,7 +288,7 @@ void frmGrafik::Form_Unload()
             gIgxBackup[s]->importImage(*canvasImage, QString());
             gIgxBackup[s]->clearUndo();
             igxMain->setImage(canvasImage);
-            adaptObjectSizesToZoom(nullptr);
+            tellTextRefusal(adaptObjectSizesToZoom(nullptr));
             if (main) {
                 main->convertImageSizeToCover(std::int16_t(s));
                 main->picVisible[s]->update();
@@ -547,10 +551,10 @@ void frmGrafik::doStretch()
             switch (rotationClass(text->mDblAngle)) {
             case 1:
                 // The width on the canvas at its zoom; the height full-scale (the text applies the zoom).
-                text->stretchToWidth(roundToInt(image->width() * gDblZoomFactor), model.objEffects.get());
+                tellTextRefusal(text->stretchToWidth(roundToInt(image->width() * gDblZoomFactor), model.objEffects.get()));
                 break;
             case 2:
-                text->stretchToHeight(image->height(), model.objEffects.get());
+                tellTextRefusal(text->stretchToHeight(image->height(), model.objEffects.get()));
                 break;
             default:
                 adaptObjectSizeToZoom(model.mStrFocusedObjectIndex);
