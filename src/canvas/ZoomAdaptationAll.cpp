@@ -24,7 +24,7 @@ std::optional<TextRefusal> adaptObjectSizesToZoom(std::shared_ptr<clsMoveableObj
         if (gDblOldZoomFactor == 0)
             gDblOldZoomFactor = 1.0;
         const bool zoomChanged = gDblOldZoomFactor != gDblZoomFactor;
-        // Texts that cannot be drawn at this zoom keep their pictures; the user is told once.
+        // Texts that cannot be drawn at this zoom keep their pictures; the last bound met is returned.
         for (const auto &[key, o] : m->colMoveableObjects) {
             if (!o || o->mBoolDeleted)
                 continue;

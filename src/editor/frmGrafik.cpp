@@ -199,19 +199,7 @@ void frmGrafik::initAll(bool keepObjects, bool firstLoad)
         model->mObjFocusBackgroundObject = shpFocusIgxMain;
         model->objEffects = std::make_shared<clsEffects>();
 
-        // The working image: the side's image fitted to its preview box; a side without an
-        // image starts on a white sheet of the canvas's size.
-        mImgXWorking = platform::ImgxImage::create();
-        if (!gIgxBackup[s]->isEmpty())
-            mImgXWorking->importImage(*gIgxBackup[s], QString());
-        else
-            mImgXWorking->blank(std::max(1, igxMain->width()), std::max(1, igxMain->height()), 0xFFFFFF, 255, 6,
-                                QString());
-        adaptImageSizeOnInit(*mImgXWorking, -1);
-        auto shown = platform::ImgxImage::create();
-        shown->importImage(*mImgXWorking, QString());
-        shown->setUndoLevels(platform::ImgxCanvas::kUndoLevels);
-        igxMain->setImage(shown);
+        showWorkingImage(*gIgxBackup[s]);
 
         layoutEditorWindow();
         if (fitRecordedSizesToScreen())
@@ -234,6 +222,22 @@ void frmGrafik::initAll(bool keepObjects, bool firstLoad)
     } catch (...) {
         reportError(QStringLiteral("ERR_LOAD_EDITOR"), source("initAll"));
     }
+}
+
+void frmGrafik::showWorkingImage(const platform::ImgxImage &sideImage)
+{
+    // The side's image fitted to its preview box; a side without an image starts on a white
+    // sheet of the canvas's size.
+    mImgXWorking = platform::ImgxImage::create();
+    if (!sideImage.isEmpty())
+        mImgXWorking->importImage(sideImage, QString());
+    else
+        mImgXWorking->blank(std::max(1, igxMain->width()), std::max(1, igxMain->height()), 0xFFFFFF, 255, 6, QString());
+    adaptImageSizeOnInit(*mImgXWorking, -1);
+    auto shown = platform::ImgxImage::create();
+    shown->importImage(*mImgXWorking, QString());
+    shown->setUndoLevels(platform::ImgxCanvas::kUndoLevels);
+    igxMain->setImage(shown);
 }
 
 void frmGrafik::cmdOK_Click()

@@ -140,6 +140,8 @@ private:
     void Form_Load();
     void Form_Unload();
     void initAll(bool keepObjects, bool firstLoad);
+    // The canvas shows the working copy of the side's image.
+    void showWorkingImage(const platform::ImgxImage &sideImage);
     void layoutEditorWindow();
     void positionFocusFrame();
     // The window, frame included, within the screen's free area: a smaller canvas where the

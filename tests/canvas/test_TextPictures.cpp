@@ -304,7 +304,10 @@ TEST_F(TextPictures, ATextTooLargeToDrawKeepsItsPictureAndSettings)
     EXPECT_EQ(widened.refusal, TextRefusal::Picture);
     EXPECT_TRUE(wide.mImgXPicture->isEmpty());
     EXPECT_TRUE(prompter->shown.empty());
+}
 
+TEST_F(TextPictures, ATextBeyondTheBoundsOfItsCharactersIsRefusedWithItsBound)
+{
     // Texts whose characters take longer to lay out than their size shows (marks and
     // zero-width characters have no width), and a spacing past the range of the font's
     // positions: refused at once, each with its bound. At the bounds they are drawn.
