@@ -5,20 +5,13 @@
 
 namespace platform::imaging {
 
-// The bounds of a text's shaping, from measurements in a release build with DejaVu Sans and
-// the fonts that stand in for it (measuring the extent and drawing once shape each line four
-// times):
-// - ordinary text takes about 1.1 us a character, at any size and number of lines;
-// - characters of many scripts mixed, nearly every one a run of its own with a font looked up
-//   for it, take up to 30 us a character: OK in the text editor on 50,000 of them took 1.8 s,
-//   and stretching such a text to the cover, which measures it some twenty times, half a
-//   minute. A run of one script therefore counts as kCharactersPerScriptRun characters more;
-// - a run of combining marks costs the more a mark, the longer it is (one shaping: 0.16 us a
-//   character without marks, 0.41 with 64 marks, 0.86 with 256, 8 us with 4096 and more): OK
-//   on 50,000 characters of letters with 64 marks each takes 0.07 s, while one "a" with
-//   4 million accents took about 130 s to measure and draw, 16 million zero-width spaces 6 s
-//   to measure alone.
-// So the costliest text within the bounds is drawn in well under 5 s.
+// The bounds of a text's shaping. Laying out an ordinary character costs about the same at any
+// size and number of lines; characters of many scripts mixed, nearly every one a run of its own
+// with a font looked up for it, cost some thirty times as much, and a run of combining marks
+// costs the more a mark the longer it is, while none of it shows in the text's size. A run of
+// one script therefore counts as kCharactersPerScriptRun characters more, and the bounds keep
+// the costliest text within them to a few seconds of OK in the text editor
+// (bench/bench_texteditor.cpp holds them to the times they stand for).
 // Positions in a line are fixed-point numbers of 26.6 bits in the font's pixels: beyond
 // 2^25 pixels they wrap around. The ink is measured at kMeasuredPixels, where the spacing of a
 // small font is many times larger; a line whose spacing alone reaches half the range there is
