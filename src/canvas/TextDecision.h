@@ -1,6 +1,6 @@
 #pragma once
-// Whether a text can be drawn at a size, decided in one place for every window that draws one:
-// the canvas's text objects, their check at full scale, and the text editor's preview. The
+// Whether a text can be drawn at a size, decided in one place for all that draw one: the
+// canvas's text objects, their check at full scale, and the text editor's preview. The
 // bounds are checked from the cheapest on: the characters (one pass, no shaping), the lines
 // (read once, only until they pass the picture's side), the measured extent against the
 // pictures the caller makes of it, and last the glyphs' work, counted before any picture is
@@ -15,13 +15,15 @@
 #include <functional>
 #include <optional>
 
+// What to draw, or the bound the text met.
 struct TextDecision {
-    platform::imaging::TextExtent extent;      // measured unless refused before
+    platform::imaging::TextExtent extent;            // measured unless refused before
     std::optional<platform::imaging::TextPlan> plan; // what to draw, when it was asked for
-    std::optional<TextRefusal> refusal;        // the bound met; then no plan
+    std::optional<TextRefusal> refusal;              // the bound met; then no plan
     explicit operator bool() const { return !refusal; }
 };
 
+// A text, its settings, and what the caller makes of it.
 struct TextQuestion {
     platform::imaging::TextStyle style;
     QString text;
