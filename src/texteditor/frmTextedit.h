@@ -7,6 +7,7 @@
 // model or records the edit for undo; Cancel writes nothing.
 //
 // The opener sets mBoolNewText, then runs Form_Load and shows the dialog modally.
+// The preview is drawn in frmTexteditPreview.cpp.
 #include "platform/imaging/ImgxImage.h"
 #include "texteditor/TextEditorSeams.h"
 
