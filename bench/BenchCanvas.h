@@ -22,7 +22,10 @@ public:
         canvas_.image()->blank(width, height, 0xFFFFFF, 255, 6, platform::kNoUndo);
     }
     platform::ImgxCanvas &editorCanvas() override { return canvas_; }
-    void adaptObjectSizeToZoom(const QString &key) override { ::adaptObjectSizeToZoom(*gObjMoveableObjects(), key); }
+    std::optional<TextRefusal> adaptObjectSizeToZoom(const QString &key) override
+    {
+        return ::adaptObjectSizeToZoom(*gObjMoveableObjects(), key);
+    }
 
 private:
     platform::ImgxCanvas canvas_;

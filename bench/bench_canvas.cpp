@@ -115,7 +115,7 @@ class BenchServices final : public CanvasServices {
 public:
     explicit BenchServices(platform::ImgxCanvas &c) : canvas(c) {}
     platform::ImgxCanvas &editorCanvas() override { return canvas; }
-    void adaptObjectSizeToZoom(const QString &) override {}
+    std::optional<TextRefusal> adaptObjectSizeToZoom(const QString &) override { return std::nullopt; }
     platform::ImgxCanvas &canvas;
 };
 

@@ -5,6 +5,21 @@
 // OK on texts whose characters cost more to lay out than their size shows (an "a" with
 // 4 million accents, 16 million zero-width spaces: refused; the costliest texts within the
 // bounds: drawn), each within 5 s of CPU, and the preview of the accents.
+//
+// The bounds of a text's shaping (platform/imaging/TextDrawing.h) stand for these times,
+// measured in a release build with DejaVu Sans and the fonts that stand in for it (measuring the
+// extent and drawing once shape each line four times):
+// - ordinary text takes about 1.1 us a character, at any size and number of lines;
+// - characters of many scripts mixed, nearly every one a run of its own with a font looked up
+//   for it, take up to 30 us a character: OK on 50,000 of them took 1.8 s, and stretching such
+//   a text to the cover, which measures it some twenty times, half a minute; hence a run of one
+//   script counts as kCharactersPerScriptRun (32) characters more;
+// - a run of combining marks costs the more a mark, the longer it is (one shaping: 0.16 us a
+//   character without marks, 0.41 with 64 marks, 0.86 with 256, 8 us with 4096 and more): OK
+//   on 50,000 characters of letters with 64 marks each takes 0.07 s, while one "a" with
+//   4 million accents took about 130 s to measure and draw, 16 million zero-width spaces 6 s
+//   to measure alone.
+// So the costliest text within the bounds is drawn in well under 5 s.
 #include "BenchCanvas.h"
 #include "PeakMemory.h"
 #include "canvas/CanvasServices.h"

@@ -12,6 +12,20 @@
 // - the 308 lines, once stretched, drawn at full scale into the cover (printing, saving);
 // - the bottom-right handle of 100 such lines dragged until the text is 8000 pixels high.
 // Each reports its CPU time, the drawings it made and its peak memory.
+//
+// The work units of text drawing (platform/imaging: TextDrawing.h, TextPlan.cpp,
+// GlyphOutlines.h) stand for these times, measured in a release build on the machine these
+// bounds were set on; a machine that passes these benchmarks draws within them:
+// - kMaxOutlineWork: a unit of the outline fill takes about 11 ns, so 2.5e8 units take about
+//   kMaxDrawingSeconds (3 s) of CPU;
+// - kQtMadePixelWork, kQtBlendedPixelWork: Qt makes a glyph's picture (renders its outline or
+//   scales its bitmap) in about 10 ns a pixel and blends it in 1 to 2 ns a pixel; kQtGlyphBox:
+//   a colour glyph's bitmap is up to a quarter wider and higher than its em square;
+// - kColourBitmapMadeWork: a colour bitmap is decoded for its picture in 0.36 ms;
+//   kColourBitmapLayoutWork: and again, 80 us a glyph, at each of the up to three layouts of a
+//   drawing, since Qt does not keep its advance;
+// - kFlattenedPointWork: a glyph's outline is made at 25 to 36 ns a point (the path from the
+//   font, its curves halved, the points kept).
 #include "BenchCanvas.h"
 #include "PeakMemory.h"
 #include "canvas/CanvasServices.h"
@@ -23,7 +37,6 @@
 #include "platform/Rounding.h"
 #include "platform/imaging/ImgxCanvas.h"
 #include "platform/imaging/TextDrawing.h"
-#include "platform/ui/Prompter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -122,19 +135,19 @@ struct EditorText {
 // Runs a command once an iteration and reports it; an error when it took bound seconds of CPU
 // or more, drew the text more than once, or was refused unless mayRefuse.
 void command(benchmark::State &state, double boundSeconds, const std::function<void()> &prepare,
-             const std::function<void()> &run, bool mayRefuse = false)
+             const std::function<std::optional<TextRefusal>()> &run, bool mayRefuse = false)
 {
-    auto &messages = platform::Seam<platform::Prompter>::install(std::make_unique<bench::CountedMessages>());
     double worst = 0;
     long drawings = 0;
+    int refused = 0;
     for (auto _ : state) {
         state.PauseTiming();
         prepare();
-        messages.shown = 0;
+        refused = 0;
         state.ResumeTiming();
         const long drawingsBefore = platform::imaging::textDrawings();
         const double cpuBefore = bench::processCpuSeconds();
-        if (!bench::measurePeak(state, run))
+        if (!bench::measurePeak(state, [&] { refused = run() ? 1 : 0; }))
             break;
         worst = std::max(worst, bench::processCpuSeconds() - cpuBefore);
         drawings = platform::imaging::textDrawings() - drawingsBefore;
@@ -146,15 +159,14 @@ void command(benchmark::State &state, double boundSeconds, const std::function<v
             state.SkipWithError("the command drew the text more than once");
             break;
         }
-        if (messages.shown != 0 && !mayRefuse) {
+        if (refused != 0 && !mayRefuse) {
             state.SkipWithError("the text was refused");
             break;
         }
     }
     state.counters["cpu_s"] = worst;
     state.counters["drawings"] = double(drawings);
-    state.counters["refused"] = double(messages.shown);
-    platform::Seam<platform::Prompter>::reset();
+    state.counters["refused"] = double(refused);
 }
 
 constexpr double kCoverWidth = 16000;
@@ -178,7 +190,7 @@ void BM_StretchToCover(benchmark::State &state)
         [&] {
             // As the Edit menu's command does.
             auto &o = editor->object();
-            o.stretchToWidth(roundToInt(cover * zoom), gObjMoveableObjects()->objEffects.get());
+            return o.stretchToWidth(roundToInt(cover * zoom), gObjMoveableObjects()->objEffects.get());
         });
     if (editor) {
         state.counters["width"] = editor->object().W();
@@ -200,7 +212,7 @@ void BM_DrawStretchedAtFullScale(benchmark::State &state)
     auto cover = platform::ImgxImage::create();
     command(
         state, 5.0, [&] { cover->blank(int(kCoverWidth), 7000, 0xFFFFFF, 255, 6, platform::kNoUndo); },
-        [&] { editor.object().DrawToImgX(*cover, kZoom, gObjMoveableObjects()->objEffects.get()); });
+        [&] { return editor.object().DrawToImgX(*cover, kZoom, gObjMoveableObjects()->objEffects.get()); });
     state.SetLabel("308 track lines stretched, at full scale");
 }
 BENCHMARK(BM_DrawStretchedAtFullScale)->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime();
@@ -219,7 +231,7 @@ void BM_IdeographsStretched(benchmark::State &state)
             editor->object().setFontSize(2);
             editor->object().mSnglWidthInPercent = 57500;
         },
-        [&] { editor->object().renderAtZoom(1, gObjMoveableObjects()->objEffects.get()); }, true);
+        [&] { return editor->object().renderAtZoom(1, gObjMoveableObjects()->objEffects.get()).refusal; }, true);
     if (editor) {
         state.counters["width"] = editor->object().W();
         state.counters["height"] = editor->object().H();
@@ -250,7 +262,7 @@ void BM_HandleDragTo8000High(benchmark::State &state)
             // Each move takes the corner half way to the mouse.
             for (moves = 0; moves < 40 && o.H() < 8000; ++moves)
                 model.doDragObjects(canvas, x, o.Y() + 2 * 8000);
-            model.stopDragObjects(canvas);
+            return model.stopDragObjects(canvas);
         });
     if (editor && editor->object().H() < 8000)
         state.SkipWithError("the text did not reach 8000 pixels high");

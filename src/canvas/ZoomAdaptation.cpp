@@ -8,20 +8,21 @@
 
 #include <cmath>
 
-void adaptObjectSizeToZoom(clsMoveableObjects &model, const QString &key)
+std::optional<TextRefusal> adaptObjectSizeToZoom(clsMoveableObjects &model, const QString &key)
 {
     try {
         const auto o = model.object(key);
         if (!o)
-            return;
+            return std::nullopt;
         if (o->typeName() == QLatin1String("clsTextObject")) {
-            static_cast<clsTextObject &>(*o).renderAtZoom(gDblZoomFactor, model.objEffects.get());
+            return static_cast<clsTextObject &>(*o).renderAtZoom(gDblZoomFactor, model.objEffects.get()).refusal;
         } else if (o->typeName() == QLatin1String("clsPictureObject")) {
             o->mImgXPicture->resizeToWidth(roundToInt(o->W() * gDblZoomFactor), 13, platform::kNoUndo);
         }
     } catch (...) {
         reportError(QStringLiteral("ERR_ADAPT_OBJECTSIZE_TO_ZOOM"), QStringLiteral("frmGrafik.adaptObjectSizeToZoom"));
     }
+    return std::nullopt;
 }
 
 void keepObjectsOnCover(clsMoveableObjects &model, double zoomBefore, double zoomAfter)

@@ -8,8 +8,9 @@
 #include "platform/Rounding.h"
 #include "platform/imaging/ImgxCanvas.h"
 
-void adaptObjectSizesToZoom(std::shared_ptr<clsMoveableObjects> *model)
+std::optional<TextRefusal> adaptObjectSizesToZoom(std::shared_ptr<clsMoveableObjects> *model)
 {
+    std::optional<TextRefusal> refusal;
     try {
         std::shared_ptr<clsMoveableObjects> m = model ? *model : nullptr;
         if (!m) {
@@ -23,8 +24,7 @@ void adaptObjectSizesToZoom(std::shared_ptr<clsMoveableObjects> *model)
         if (gDblOldZoomFactor == 0)
             gDblOldZoomFactor = 1.0;
         const bool zoomChanged = gDblOldZoomFactor != gDblZoomFactor;
-        // Texts too large to be drawn at this zoom keep their pictures; the user is told once.
-        const clsTextObject::QuietTooLarge quiet;
+        // Texts that cannot be drawn at this zoom keep their pictures; the last bound met is returned.
         for (const auto &[key, o] : m->colMoveableObjects) {
             if (!o || o->mBoolDeleted)
                 continue;
@@ -34,13 +34,12 @@ void adaptObjectSizesToZoom(std::shared_ptr<clsMoveableObjects> *model)
                     o->mImgXPicture->resizeToWidth(roundToInt(o->W() * gDblZoomFactor), 13, platform::kNoUndo);
                 }
             } else if (o->typeName() == QLatin1String("clsTextObject")) {
-                static_cast<clsTextObject &>(*o).renderAtZoom(gDblZoomFactor, m->objEffects.get());
+                noteRefusal(refusal, static_cast<clsTextObject &>(*o).renderAtZoom(gDblZoomFactor, m->objEffects.get()).refusal);
             }
         }
         gDblOldZoomFactor = gDblZoomFactor;
-        if (quiet.refused())
-            clsTextObject::tellTooLarge();
     } catch (...) {
         reportError(QStringLiteral("ERR_ADAPT_OBJECTSIZE_TO_ZOOM"), QStringLiteral("mdlUtil.adaptObjectSizesToZoom"));
     }
+    return refusal;
 }

@@ -3,6 +3,7 @@
 // Coordinates are canvas pixels at the editor's zoom.
 #include "canvas/clsElement.h"
 #include "canvas/clsPoint.h"
+#include "canvas/TextRefusal.h"
 #include "platform/imaging/DeviceContext.h"
 #include "platform/imaging/ImgxImage.h"
 
@@ -48,10 +49,12 @@ public:
     // Mouse-move: moves while dragging, goes on with a resize, or sets the hover pointer.
     void doDrag(int x, int y, platform::ImgxCanvas &igxCtrl);
     virtual void doResize(int x, int y) = 0;
-    virtual void stopResize() = 0;
+    // A text whose new size cannot be drawn is taken back and returns the bound it met.
+    virtual std::optional<TextRefusal> stopResize() = 0;
     // Draws the object into the side's picture at full scale (the picture fitted to the side's
-    // box, whose canvas showed it at zoom), or into one scale times as large.
-    virtual void DrawToImgX(platform::ImgxImage &target, double zoom, clsEffects *effects, double scale = 1.0) = 0;
+    // box, whose canvas showed it at zoom), or into one scale times as large. A text that
+    // cannot be drawn at that scale is left out and returns the bound it met.
+    virtual std::optional<TextRefusal> DrawToImgX(platform::ImgxImage &target, double zoom, clsEffects *effects, double scale = 1.0) = 0;
     virtual void checkPosition() = 0;
     // The unrotated picture into the backup, and back.
     void doBackupImgX();

@@ -56,14 +56,15 @@ void clsMoveableObjects::showFocus(platform::ImgxCanvas &igxCtrl)
     }
 }
 
-void clsMoveableObjects::stopDragObjects(platform::ImgxCanvas &igxCtrl)
+std::optional<TextRefusal> clsMoveableObjects::stopDragObjects(platform::ImgxCanvas &igxCtrl)
 {
+    std::optional<TextRefusal> refusal;
     try {
         forEachObject([&](clsCanvasObject &o) {
             o.mBoolDragging = false;
             if (o.mIntResizing != 0) {
                 o.mIntResizing = 0;
-                o.stopResize();
+                noteRefusal(refusal, o.stopResize());
                 igxCtrl.refresh();
             }
             showFocus(igxCtrl);
@@ -71,6 +72,7 @@ void clsMoveableObjects::stopDragObjects(platform::ImgxCanvas &igxCtrl)
     } catch (...) {
         reportError(QStringLiteral("ERR_DRAG"), source("stopDragObjects"));
     }
+    return refusal;
 }
 
 void clsMoveableObjects::doDragObjects(platform::ImgxCanvas &igxCtrl, int x, int y)
@@ -115,11 +117,13 @@ void clsMoveableObjects::renderObjects(platform::imaging::DeviceContext &hdc)
     }
 }
 
-void clsMoveableObjects::drawObjects(platform::ImgxImage &target, double zoom, double scale)
+std::optional<TextRefusal> clsMoveableObjects::drawObjects(platform::ImgxImage &target, double zoom, double scale)
 {
+    std::optional<TextRefusal> refusal;
     for (const auto &[key, value] : colObjectLayers)
         if (const auto o = object(value))
-            o->DrawToImgX(target, zoom, objEffects.get(), scale);
+            noteRefusal(refusal, o->DrawToImgX(target, zoom, objEffects.get(), scale));
+    return refusal;
 }
 
 void clsMoveableObjects::changeFocus(platform::ImgxCanvas &igxCtrl, int x, int y, bool boolForce,

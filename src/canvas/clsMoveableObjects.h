@@ -30,13 +30,15 @@ public:
     void Class_intialize();
 
     void showFocus(platform::ImgxCanvas &igxCtrl);
-    void stopDragObjects(platform::ImgxCanvas &igxCtrl);
+    // Ends a drag or resize; a text resized to a size that cannot be drawn returns its bound.
+    std::optional<TextRefusal> stopDragObjects(platform::ImgxCanvas &igxCtrl);
     void doDragObjects(platform::ImgxCanvas &igxCtrl, int x, int y);
     void startDragObjects(platform::ImgxCanvas &igxCtrl, int x, int y, QWidget *shpImgXCtrlFocus);
     void renderObjects(platform::imaging::DeviceContext &hdc);
     // Draws the objects in drawing order into the side's picture at full scale (their canvas
-    // showed them at zoom), or into one scale times as large; deleted ones draw nothing.
-    void drawObjects(platform::ImgxImage &target, double zoom, double scale = 1.0);
+    // showed them at zoom), or into one scale times as large; deleted ones draw nothing, and
+    // texts that cannot be drawn at that scale are left out, the last bound they met returned.
+    std::optional<TextRefusal> drawObjects(platform::ImgxImage &target, double zoom, double scale = 1.0);
     void changeFocus(platform::ImgxCanvas &igxCtrl, int x, int y, bool boolForce, QString &strOldIndex,
                      QWidget *shpImgXCtrlFocus);
     QString searchObjectToFocus(int x, int y) const;

@@ -54,10 +54,11 @@ bool clsPictureObject::isInMousePosition(int x, int y) const
     return X() - 2 < x && x < X() + W() + 2 && Y() - 2 < y && y < Y() + H() + 2;
 }
 
-void clsPictureObject::DrawToImgX(platform::ImgxImage &target, double zoom, clsEffects *, double scale)
+std::optional<TextRefusal> clsPictureObject::DrawToImgX(platform::ImgxImage &target, double zoom, clsEffects *,
+                                                        double scale)
 {
     if (mBoolDeleted)
-        return;
+        return std::nullopt;
     auto temp = platform::ImgxImage::create();
     try {
         if (zoom == 0 || !std::isfinite(zoom) || !(scale > 0) || !std::isfinite(scale))
@@ -72,4 +73,5 @@ void clsPictureObject::DrawToImgX(platform::ImgxImage &target, double zoom, clsE
             mImgXPicture->importImage(*temp, kNoUndo);
         reportError(QStringLiteral("ERR_SAVE_COVER"), source("DrawToImgXCtrl"));
     }
+    return std::nullopt;
 }

@@ -11,14 +11,14 @@ public:
     void copy(const clsPictureObject &source);
     // With a margin of 2 pixels around the picture.
     bool isInMousePosition(int x, int y) const override;
-    void DrawToImgX(platform::ImgxImage &target, double zoom, clsEffects *effects, double scale = 1.0) override;
+    std::optional<TextRefusal> DrawToImgX(platform::ImgxImage &target, double zoom, clsEffects *effects, double scale = 1.0) override;
     clsCanvasObjectPtr clone() const override;
 
     // Resizing by the eight handles; corners keep the aspect ratio.
     std::int16_t isInResizePosition(int relX, int relY) override;
     void startResize(int x, int y) override;
     void doResize(int x, int y) override;
-    void stopResize() override;
+    std::optional<TextRefusal> stopResize() override;
     void checkPosition() override;
 
     // Where the picture stood when its resize started (kept by the Resize undo entry).

@@ -87,7 +87,7 @@ void clsPictureObject::doResize(int x, int y)
     }
 }
 
-void clsPictureObject::stopResize()
+std::optional<TextRefusal> clsPictureObject::stopResize()
 {
     try {
         const int w = W(), h = H();
@@ -108,6 +108,7 @@ void clsPictureObject::stopResize()
     } catch (...) {
         reportError(kResize, source("stopResize"));
     }
+    return std::nullopt;
 }
 
 void clsPictureObject::checkPosition() { clampToCanvas(CanvasServices::get().editorCanvas()); }

@@ -7,15 +7,14 @@
 #include "core/AppError.h"
 #include "core/ErrorReport.h"
 #include "core/Globals.h"
-#include "core/libLanguage.h"
 #include "core/mdlUtil.h"
 #include "platform/Rounding.h"
 #include "platform/imaging/Colors.h"
 #include "platform/imaging/Filters.h"
 #include "platform/imaging/ImageCodecs.h"
 #include "platform/imaging/ImgxCanvas.h"
-#include "platform/ui/Prompter.h"
 #include "platform/ui/Screen.h"
+
 
 #include <cmath>
 #include <limits>
@@ -88,30 +87,34 @@ bool clsTextObject::isInMousePosition(int x, int y) const
     return X() < x && x < X() + W() && Y() < y && y < Y() + H();
 }
 
-bool clsTextObject::renderAtZoom(double zoom, clsEffects *effects)
+TextRendering clsTextObject::renderAtZoom(double zoom, clsEffects *effects)
 {
     const double size = fontSize();
     setFontSize(size * zoom);
-    const bool rendered = TextToImgX(effects);
+    const TextRendering rendered = TextToImgX(effects);
     setFontSize(size);
     return rendered;
 }
 
-void clsTextObject::DrawToImgX(platform::ImgxImage &target, double zoom, clsEffects *effects, double scale)
+std::optional<TextRefusal> clsTextObject::DrawToImgX(platform::ImgxImage &target, double zoom, clsEffects *effects,
+                                                     double scale)
 {
     if (mBoolDeleted)
-        return;
+        return std::nullopt;
     // The text is rendered anew from its full-scale settings, at the target's resolution,
     // not enlarged from the canvas picture; the canvas picture and its backup are kept.
     const platform::ImgxImagePtr picture = mImgXPicture;
     const platform::ImgxImagePtr backup = mImgXBackup;
     const bool rotated = mBoolIsRotated;
+    std::optional<TextRefusal> refusal;
     try {
         if (zoom == 0 || !std::isfinite(zoom) || !(scale > 0) || !std::isfinite(scale))
             throw AppError(ErrNo::DivisionByZero);
         mImgXBackup = platform::ImgxImage::create();
-        // A text that cannot be drawn at the target's scale has been told of; the rest is drawn.
-        if (renderAtZoom(scale, effects)) {
+        // A text that cannot be drawn at the target's scale is left out; the rest is drawn.
+        const TextRendering rendered = renderAtZoom(scale, effects);
+        refusal = rendered.refusal;
+        if (rendered) {
             const double f = scale / zoom;
             target.drawImage(*mImgXPicture, roundToInt(f * X()), roundToInt(f * Y()), QString());
         }
@@ -121,6 +124,7 @@ void clsTextObject::DrawToImgX(platform::ImgxImage &target, double zoom, clsEffe
     mImgXPicture = picture;
     mImgXBackup = backup;
     mBoolIsRotated = rotated;
+    return refusal;
 }
 
 platform::imaging::TextStyle clsTextObject::textStyle(const QFont &font, double size, double widthPercent,
@@ -189,7 +193,8 @@ bool clsTextObject::turnsPicture() const
     return !(angle == 0 || angle / 360.0 == double(static_cast<long long>(roundHalfEven(angle)) / 360));
 }
 
-int clsTextObject::pictureWidth(clsEffects *effects, const platform::imaging::TextMeasurement &measured)
+int clsTextObject::pictureWidth(clsEffects *effects, const platform::imaging::TextMeasurement &measured,
+                                std::optional<TextRefusal> &told)
 {
     const QSize drawn = pictureSize(measured.at(currentStyle().widthPercent).size);
     if (!turnsPicture())
@@ -198,91 +203,44 @@ int clsTextObject::pictureWidth(clsEffects *effects, const platform::imaging::Te
     // other angle makes a picture of its own.
     const int turns = platform::imaging::quarterTurnsOf(float(mDblAngle));
     if (turns < 0) {
-        TextToImgX(effects);
+        noteRefusal(told, TextToImgX(effects).refusal);
         return W();
     }
     const QSize picture = drawn.expandedTo(QSize(1, 1));
     return turns % 2 == 0 ? picture.width() : picture.height();
 }
 
-QSize clsTextObject::pictureSizeAtZoom(double zoom)
+TextDecision clsTextObject::decisionAt(double zoom, bool planned)
 {
-    namespace imaging = platform::imaging;
     const double size = fontSize();
     setFontSize(size * zoom);
-    const imaging::TextStyle st = currentStyle();
-    const int side = platform::kMaxImageSide;
-    QSize measured;
-    const bool fits = !imaging::layoutExceeds(st, mstrText, side, side)
-                      && picturesFit(measured = imaging::measureText(st, mstrText, mbyteAlignment));
+    TextQuestion q{currentStyle(), mstrText, mbyteAlignment, [this](QSize m) { return picturesFit(m); }, {}};
+    if (planned)
+        q.placedAt = [this](QSize) { return textOrigin(); };
     setFontSize(size);
-    if (!fits) {
-        refusedTooLarge(refusalOf(st, mstrText));
+    return decideText(q);
+}
+
+QPoint clsTextObject::textOrigin() const
+{
+    const clsTextShadow &sh = *mObjTextShadow;
+    if (!sh.mBoolIsActive)
+        return {};
+    const int reach = platform::imaging::shadowReach(sh.mDblBlurLevel);
+    return {2 + reach + std::max(0, -sh.mLngX), 2 + reach + std::max(0, -sh.mLngY)};
+}
+
+QSize clsTextObject::pictureSizeAtZoom(double zoom, std::optional<TextRefusal> &told)
+{
+    const TextDecision d = decisionAt(zoom, false);
+    if (!d) {
+        noteRefusal(told, d.refusal);
         return {};
     }
-    return pictureSize(measured).expandedTo(QSize(1, 1));
+    return pictureSize(d.extent.size).expandedTo(QSize(1, 1));
 }
 
-bool clsTextObject::drawableAtFullScale()
-{
-    if (pictureSizeAtZoom(1).isEmpty())
-        return false;
-    if (platform::imaging::drawingWork(currentStyle(), mstrText, mbyteAlignment) > platform::imaging::kMaxOutlineWork)
-        return refusedTooLarge(Refusal::Work);
-    return true;
-}
-
-int clsTextObject::sQuietTooLarge = 0;
-long clsTextObject::sRefusals = 0;
-clsTextObject::Refusal clsTextObject::sLastRefusal = clsTextObject::Refusal::Picture;
-
-clsTextObject::QuietTooLarge::QuietTooLarge() : refusalsBefore_(sRefusals) { ++sQuietTooLarge; }
-clsTextObject::QuietTooLarge::~QuietTooLarge() { --sQuietTooLarge; }
-
-clsTextObject::Refusal clsTextObject::refusalOf(const platform::imaging::TextStyle &style, const QString &text)
-{
-    using platform::imaging::TextBound;
-    switch (platform::imaging::textBoundMet(style, text)) {
-    case TextBound::Characters: return Refusal::Characters;
-    case TextBound::Marks: return Refusal::Marks;
-    case TextBound::Spacing: return Refusal::Spacing;
-    case TextBound::None: break;
-    }
-    return Refusal::Picture;
-}
-
-void clsTextObject::tellTooLarge()
-{
-    // The bounds are the drawing's own, whatever the language file says.
-    struct Message {
-        const char *key;
-        const char *text;
-    };
-    static const Message messages[] = {
-        {"MSG_TEXT_TOO_LARGE", "The text is too large to be drawn: its picture would have more than @side@ pixels a "
-                               "side or @pixels@ pixels in all. Make the text shorter or its font smaller."},
-        {"MSG_TEXT_TOO_LONG", "The text is too long to be drawn: it has more than @characters@ characters (fewer "
-                              "where scripts are mixed). Make the text shorter."},
-        {"MSG_TEXT_TOO_MANY_ACCENTS", "The text cannot be drawn: a letter of it carries more than @marks@ accents. "
-                                      "Remove some of them."},
-        {"MSG_TEXT_TOO_WIDELY_SPACED", "The text cannot be drawn: its letter spacing takes a line further than "
-                                       "letters can be placed. Make the spacing smaller or the line shorter."},
-        {"MSG_TEXT_TOO_COSTLY", "The text is too much to fill at this size: drawing its letters would take more than "
-                                "about @seconds@ seconds. Make the text shorter, its font smaller or its stretch "
-                                "narrower."},
-    };
-    const Message &m = messages[int(sLastRefusal)];
-    QString text = getMessageText(QLatin1String(m.key), QString::fromUtf8(m.text));
-    text.replace(QStringLiteral("@side@"), QString::number(platform::kMaxImageSide))
-        .replace(QStringLiteral("@pixels@"), languageNumber(platform::kMaxImagePixels)) // in the language's digit groups
-        // (a language file of earlier versions names the megapixels)
-        .replace(QStringLiteral("@megapixels@"), QString::number(platform::kMaxImagePixels / (1024 * 1024)))
-        .replace(QStringLiteral("@characters@"), QString::number(platform::imaging::kMaxTextCharacters))
-        .replace(QStringLiteral("@marks@"), QString::number(platform::imaging::kMaxCombiningMarks))
-        .replace(QStringLiteral("@seconds@"), QString::number(platform::imaging::kMaxDrawingSeconds));
-    platform::Prompter::get().msgBox(text, platform::MsgStyle::Exclamation,
-                                     gObjLanguageStore().getVar(QStringLiteral("ERRORS.ERR"), QStringLiteral("Error")));
-}
+std::optional<TextRefusal> clsTextObject::refusalAtFullScale() { return decisionAt(1, true).refusal; }
 
 bool clsTextObject::picturesFit(QSize measured) const
 {
@@ -314,35 +272,14 @@ bool clsTextObject::picturesFit(QSize measured) const
     return bytes <= double(platform::kMaxDecodeBytes);
 }
 
-bool clsTextObject::TextToImgX(clsEffects *effects)
+TextRendering clsTextObject::TextToImgX(clsEffects *effects)
 {
-    namespace imaging = platform::imaging;
     try {
-        const imaging::TextStyle st = currentStyle();
-        // Nothing is drawn for a text whose pictures would be over the picture limits: a text
-        // far too large is known from its lines, any other from its measured extent.
-        const int side = platform::kMaxImageSide;
-        if (imaging::layoutExceeds(st, mstrText, side, side))
-            return refusedTooLarge(refusalOf(st, mstrText));
-        // The picture holds all of the ink: the measured area reaches past the layout box
-        // where italic, descenders or tight spacing do.
-        const imaging::TextExtent extent = imaging::textExtent(st, mstrText, mbyteAlignment);
-        const QSize m = extent.size;
-        if (!picturesFit(m))
-            return refusedTooLarge();
-        const int w = m.width();
-        const int h = m.height();
+        const TextDecision decided = decisionAt(1, true);
+        if (!decided)
+            return TextRendering::refused(*decided.refusal);
+        const QSize m = decided.extent.size;
         const clsTextShadow &sh = *mObjTextShadow;
-        const int dx = sh.mLngX, dy = sh.mLngY;
-        // With a shadow the text sits 2 pixels in; a shadow offset up or left moves it further
-        // in, so that text and shadow both stay inside the picture.
-        const int reach = imaging::shadowReach(sh.mDblBlurLevel);
-        const QPoint at = sh.mBoolIsActive ? QPoint(2 + reach + std::max(0, -dx), 2 + reach + std::max(0, -dy)) : QPoint();
-        // The glyphs' work is counted before any picture is made: a text too costly to draw
-        // costs none.
-        const imaging::TextPlan plan(st, mstrText, QRect(at, QSize(w, h)), mbyteAlignment, extent);
-        if (plan.tooCostly())
-            return refusedTooLarge(Refusal::Work);
         const QImage fill = mObjTextGradient->mBoolIsActive ? gradientFill(*mObjTextGradient, m) : QImage();
 
         // The new pictures are made aside and become the object's when all of them are made:
@@ -350,9 +287,10 @@ bool clsTextObject::TextToImgX(clsEffects *effects)
         auto picture = platform::ImgxImage::create();
         const QSize size = pictureSize(m);
         picture->blank(size.width(), size.height(), 0, 0, 6, kNoUndo);
-        picture->drawText(plan, fill, kNoUndo);
+        picture->drawText(*decided.plan, fill, kNoUndo);
         if (sh.mBoolIsActive)
-            picture->dropShadow(dx, dy, std::uint32_t(sh.mlngColor), sh.mByteOpacitiy, sh.mDblBlurLevel, kNoUndo);
+            picture->dropShadow(sh.mLngX, sh.mLngY, std::uint32_t(sh.mlngColor), sh.mByteOpacitiy, sh.mDblBlurLevel,
+                                kNoUndo);
         picture->setImageType(platform::ImgxImage::kTypeInMemory);
 
         const bool rotated = turnsPicture();
@@ -369,24 +307,15 @@ bool clsTextObject::TextToImgX(clsEffects *effects)
             doBackupImgX();
             mImgXPicture = turned;
         }
-        return true;
+        return TextRendering::done();
     } catch (const platform::PictureTooLarge &) {
         // A picture over the limits all the same (the turned one, say) is a text too large.
-        return refusedTooLarge();
+        return TextRendering::refused(TextRefusal::Picture);
     } catch (...) {
         const FailureInfo f = currentFailure();
         const bool memory = f.number == 5 || f.number == 6 || f.number == 7 || f.number == 91
                             || f.number == long(0x8004028DL);
         reportError(memory ? QStringLiteral("ERR_OUTOFMEMORY") : QStringLiteral("ERR_TEXTTOIMGX"), source("TextToImgX"));
-        return false;
+        return TextRendering::failed();
     }
-}
-
-bool clsTextObject::refusedTooLarge(Refusal why)
-{
-    ++sRefusals;
-    sLastRefusal = why;
-    if (sQuietTooLarge == 0)
-        tellTooLarge();
-    return false;
 }

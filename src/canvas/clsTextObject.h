@@ -9,6 +9,8 @@
 #include "canvas/clsCanvasObject.h"
 #include "canvas/clsTextGradient.h"
 #include "canvas/clsTextShadow.h"
+#include "canvas/TextDecision.h"
+#include "canvas/TextRefusal.h"
 
 #include "platform/imaging/TextDrawing.h"
 
@@ -39,37 +41,12 @@ public:
 
     void copy(const clsTextObject &source);
     bool isInMousePosition(int x, int y) const override;
-    void DrawToImgX(platform::ImgxImage &target, double zoom, clsEffects *effects, double scale = 1.0) override;
-    // Renders the text into a new picture, rotated when the angle asks for it; true when it
-    // did. A text whose pictures would be over the picture limits is refused before anything
-    // is drawn and the user is told; a failure is reported. Either way the object keeps the
-    // pictures it had.
-    bool TextToImgX(clsEffects *effects);
-    // While one lives, a refused rendering is not told at once: an operation that renders a
-    // text many times tells it once, with tellTooLarge, when it gives up.
-    class QuietTooLarge {
-    public:
-        QuietTooLarge();
-        ~QuietTooLarge();
-        QuietTooLarge(const QuietTooLarge &) = delete;
-        QuietTooLarge &operator=(const QuietTooLarge &) = delete;
-        // Whether a rendering was refused as too large since this one was made.
-        bool refused() const { return sRefusals > refusalsBefore_; }
-
-    private:
-        long refusalsBefore_;
-    };
-    // The bound a text that cannot be drawn met: its pictures would be over the picture limits,
-    // its characters beyond the bounds of their laying out (too many, too many accents on one
-    // letter, spacing past the font's positions), or filling its glyphs would take too long.
-    enum class Refusal { Picture, Characters, Marks, Spacing, Work };
-    // The bound of those the text's characters meet at that style, if any; else Picture.
-    static Refusal refusalOf(const platform::imaging::TextStyle &style, const QString &text);
-    // Tells the user that the text cannot be drawn, naming the bound the last refusal met.
-    static void tellTooLarge();
-    // Counts a rendering or turn of a text refused at a bound and tells it unless a
-    // QuietTooLarge lives; false.
-    static bool refusedTooLarge(Refusal why = Refusal::Picture);
+    std::optional<TextRefusal> DrawToImgX(platform::ImgxImage &target, double zoom, clsEffects *effects, double scale = 1.0) override;
+    // Renders the text into a new picture, rotated when the angle asks for it. A text whose
+    // pictures would be over the picture limits, or that meets another bound of drawing, is
+    // refused before anything is drawn, and the refusal returned for the window to tell; a
+    // failure is reported. Either way the object keeps the pictures it had.
+    TextRendering TextToImgX(clsEffects *effects);
     // The drawing settings a text is rendered with, the fill left out. The text editor's
     // preview draws with the same settings from its controls.
     static platform::imaging::TextStyle textStyle(const QFont &font, double size, double widthPercent,
@@ -78,18 +55,20 @@ public:
     // that are not 0 are moved on by the text's width (x) or height (y).
     static QImage gradientFill(const clsTextGradient &gradient, QSize measured);
     // Renders the text at a zoom: the font size times the zoom for the rendering, the same
-    // width percent. The one place that scales a text for the canvas. True when it rendered.
-    bool renderAtZoom(double zoom, clsEffects *effects);
+    // width percent. The one place that scales a text for the canvas.
+    TextRendering renderAtZoom(double zoom, clsEffects *effects);
     clsCanvasObjectPtr clone() const override;
 
     // Resizing by the eight handles and fitting the text to the size reached.
     std::int16_t isInResizePosition(int relX, int relY) override;
     void startResize(int x, int y) override;
     void doResize(int x, int y) override;
-    void stopResize() override;
+    std::optional<TextRefusal> stopResize() override;
     void checkPosition() override;
-    void stretchToWidth(int target, clsEffects *effects);
-    void stretchToHeight(int target, clsEffects *effects);
+    // A size change that meets a bound of drawing leaves the text as it was and returns the
+    // bound, once however many sizes it tried.
+    std::optional<TextRefusal> stretchToWidth(int target, clsEffects *effects);
+    std::optional<TextRefusal> stretchToHeight(int target, clsEffects *effects);
 
     // How many passes a fit may take, and the widest a stretch makes a text (in percent).
     static constexpr int kMaxFitPasses = 61;
@@ -106,31 +85,35 @@ private:
     // Whether the pictures a rendering of a text of this measured size makes, and the buffers
     // it takes beside them, are within the picture limits.
     bool picturesFit(QSize measured) const;
-    static int sQuietTooLarge;
-    static long sRefusals;
-    static Refusal sLastRefusal;
+    // What deciding whether the text can be drawn at a zoom comes to; with its plan when
+    // planned (a fit measures many sizes and draws none of them).
+    TextDecision decisionAt(double zoom, bool planned);
+    // Where the text's box starts in its picture: with a shadow 2 pixels in, and further in
+    // for a shadow offset up or left, so that text and shadow both stay inside the picture.
+    QPoint textOrigin() const;
     // The width the text's picture has with its settings as they stand, measured without
     // drawing unless the angle turns the picture by other than quarter turns: from the text
-    // as measured once for every width percent.
-    int pictureWidth(clsEffects *effects, const platform::imaging::TextMeasurement &measured);
+    // as measured once for every width percent. A drawing refused notes its bound in told.
+    int pictureWidth(clsEffects *effects, const platform::imaging::TextMeasurement &measured,
+                     std::optional<TextRefusal> &told);
     // The size of the picture the text would have at a zoom, measured without drawing; for a
-    // text over the picture limits an empty size, the refusal counted as a rendering's is.
-    QSize pictureSizeAtZoom(double zoom);
-    // Whether the text can be drawn at full scale (printed, saved), found without drawing it;
-    // a text that cannot is refused as too large.
-    bool drawableAtFullScale();
-    // Runs a change of the text's size that renders it, perhaps many times. When a rendering
-    // is refused as too large, the text is taken back as it was and the user told once.
-    void changeSize(const std::function<void()> &change);
-    void stretchToWidthOriginal(int target, clsEffects *effects);
-    void stretchToHeightOriginal(int target, clsEffects *effects);
+    // text that cannot be drawn an empty size, its bound noted in told.
+    QSize pictureSizeAtZoom(double zoom, std::optional<TextRefusal> &told);
+    // The bound the text meets at full scale (printed, saved), found without drawing it.
+    std::optional<TextRefusal> refusalAtFullScale();
+    // Runs a change of the text's size that renders it, perhaps many times. When it meets a
+    // bound, the text is taken back as it was and the bound returned.
+    std::optional<TextRefusal> changeSize(const std::function<std::optional<TextRefusal>()> &change);
+    std::optional<TextRefusal> stretchToWidthOriginal(int target, clsEffects *effects);
+    std::optional<TextRefusal> stretchToHeightOriginal(int target, clsEffects *effects);
     void startResizeOriginal(int x, int y);
     void doResizeOriginal(int x, int y);
-    void stopResizeOriginal();
-    void adaptFontsizeToHeight(int target);
-    void adaptWidthInPercent(int target, bool measureResizeCopy);
-    // The fit shared by font size and width percent.
-    void fit(double &quantity, double initialMeasure, int target, bool byHeight, bool zeroFactorIsOne);
+    std::optional<TextRefusal> stopResizeOriginal();
+    std::optional<TextRefusal> adaptFontsizeToHeight(int target);
+    std::optional<TextRefusal> adaptWidthInPercent(int target, bool measureResizeCopy);
+    // The fit shared by font size and width percent; it ends at a size that meets a bound.
+    std::optional<TextRefusal> fit(double &quantity, double initialMeasure, int target, bool byHeight,
+                                   bool zeroFactorIsOne);
 };
 
 using clsTextObjectPtr = std::shared_ptr<clsTextObject>;

@@ -100,64 +100,60 @@ void clsTextObject::doResizeOriginal(int x, int y)
     mIntOldResizeMode = mIntResizing;
 }
 
-void clsTextObject::stopResize()
+std::optional<TextRefusal> clsTextObject::stopResize()
 {
+    std::optional<TextRefusal> refusal;
     try {
         if (!mBoolIsRotated)
-            stopResizeOriginal();
+            refusal = stopResizeOriginal();
         checkPosition();
     } catch (...) {
         reportError(kResize, source("stopResize"));
     }
+    return refusal;
 }
 
-void clsTextObject::stopResizeOriginal()
+std::optional<TextRefusal> clsTextObject::stopResizeOriginal()
 {
     const int newW = W(), newH = H();
     mImgXPicture->importImage(*mImgXResize, kNoUndo);
-    changeSize([&] {
-        const QuietTooLarge quiet;
+    return changeSize([&]() -> std::optional<TextRefusal> {
+        std::optional<TextRefusal> refusal;
         switch (mIntOldResizeMode) {
         case 1: case 2: case 3: case 4: case 6: case 8:
-            adaptFontsizeToHeight(newH);
-            if (!quiet.refused())
-                adaptWidthInPercent(newW, false);
+            refusal = adaptFontsizeToHeight(newH);
+            if (!refusal)
+                refusal = adaptWidthInPercent(newW, false);
             break;
         case 5: case 7:
-            adaptWidthInPercent(newW, true);
+            refusal = adaptWidthInPercent(newW, true);
             break;
         default: break;
         }
-        if (quiet.refused() || !drawableAtFullScale())
-            return;
+        if (refusal || (refusal = refusalAtFullScale()))
+            return refusal;
         // The fit measured the text; it is drawn once, at the canvas zoom.
-        CanvasServices::get().adaptObjectSizeToZoom(mstrIndex);
+        return CanvasServices::get().adaptObjectSizeToZoom(mstrIndex);
     });
 }
 
-void clsTextObject::changeSize(const std::function<void()> &change)
+std::optional<TextRefusal> clsTextObject::changeSize(const std::function<std::optional<TextRefusal>()> &change)
 {
     const clsTextObject before = [this] {
         clsTextObject copied;
         copied.copy(*this);
         return copied;
     }();
-    bool refused = false;
-    {
-        const QuietTooLarge quiet;
-        change();
-        refused = quiet.refused();
-    }
-    if (refused) {
+    const std::optional<TextRefusal> refusal = change();
+    if (refusal)
         copy(before);
-        tellTooLarge();
-    }
+    return refusal;
 }
 
-void clsTextObject::fit(double &q, double m0, int target, bool byHeight, bool zeroFactorIsOne)
+std::optional<TextRefusal> clsTextObject::fit(double &q, double m0, int target, bool byHeight, bool zeroFactorIsOne)
 {
     Screen::get().setMousePointer(Pointer::Hourglass);
-    const QuietTooLarge quiet;
+    std::optional<TextRefusal> refusal;
     if (m0 == 0)
         throw AppError(ErrNo::DivisionByZero, QStringLiteral("The text measures 0 pixels"));
     q = q * target / m0;
@@ -176,13 +172,13 @@ void clsTextObject::fit(double &q, double m0, int target, bool byHeight, bool ze
         // text, whose picture is made by the turn, is drawn for it.
         QSize measured;
         if (turnsPicture()) {
-            CanvasServices::get().adaptObjectSizeToZoom(mstrIndex);
+            noteRefusal(refusal, CanvasServices::get().adaptObjectSizeToZoom(mstrIndex));
             measured = QSize(W(), H());
         } else {
-            measured = pictureSizeAtZoom(gDblZoomFactor);
+            measured = pictureSizeAtZoom(gDblZoomFactor, refusal);
         }
         // A size whose text cannot be drawn ends the fit; the caller takes the text back.
-        if (quiet.refused())
+        if (refusal)
             break;
         const int m = byHeight ? measured.height() : measured.width();
         if (m == 0)
@@ -210,41 +206,46 @@ void clsTextObject::fit(double &q, double m0, int target, bool byHeight, bool ze
     }
     apply();
     Screen::get().setMousePointer(Pointer::Default);
+    return refusal;
 }
 
-void clsTextObject::adaptFontsizeToHeight(int target)
+std::optional<TextRefusal> clsTextObject::adaptFontsizeToHeight(int target)
 {
     try {
         if (gDblZoomFactor == 0)
             throw AppError(ErrNo::DivisionByZero);
         double q = fontSize();
-        fit(q, roundHalfEven(H() / gDblZoomFactor), target, true, true);
+        return fit(q, roundHalfEven(H() / gDblZoomFactor), target, true, true);
     } catch (...) {
         reportError(kResize, source("adaptFontsizeToHeight"));
     }
+    return std::nullopt;
 }
 
-void clsTextObject::adaptWidthInPercent(int target, bool measureResizeCopy)
+std::optional<TextRefusal> clsTextObject::adaptWidthInPercent(int target, bool measureResizeCopy)
 {
     try {
         double q = mSnglWidthInPercent;
         // The width the picture has at the call: as a fit of the height has left the text,
         // which the fit measured and did not draw.
+        std::optional<TextRefusal> refusal;
         const int width = measureResizeCopy ? mImgXResize->width()
                           : turnsPicture()  ? W()
-                                            : pictureSizeAtZoom(gDblZoomFactor).width();
-        fit(q, width, target, false, false);
+                                            : pictureSizeAtZoom(gDblZoomFactor, refusal).width();
+        noteRefusal(refusal, fit(q, width, target, false, false));
+        return refusal;
     } catch (...) {
         reportError(kResize, source("adaptWidthInPercent"));
     }
+    return std::nullopt;
 }
 
-void clsTextObject::stretchToWidth(int target, clsEffects *effects)
+std::optional<TextRefusal> clsTextObject::stretchToWidth(int target, clsEffects *effects)
 {
-    changeSize([&] { stretchToWidthOriginal(target, effects); });
+    return changeSize([&] { return stretchToWidthOriginal(target, effects); });
 }
 
-void clsTextObject::stretchToWidthOriginal(int target, clsEffects *effects)
+std::optional<TextRefusal> clsTextObject::stretchToWidthOriginal(int target, clsEffects *effects)
 {
     const double size = fontSize();
     try {
@@ -255,11 +256,12 @@ void clsTextObject::stretchToWidthOriginal(int target, clsEffects *effects)
         // percent the search tries. The text is drawn once, at the end, at the canvas zoom.
         const platform::imaging::TextMeasurement measured(currentStyle(), mstrText, mbyteAlignment);
         const int t = target;
-        const int w = pictureWidth(effects, measured);
+        std::optional<TextRefusal> refusal;
+        const int w = pictureWidth(effects, measured, refusal);
         if (t < 1 || w == t) {
-            TextToImgX(effects);
+            noteRefusal(refusal, TextToImgX(effects).refusal);
             setFontSize(size);
-            return;
+            return refusal;
         }
         Screen::get().setMousePointer(Pointer::Hourglass);
         if (w == 0)
@@ -272,7 +274,7 @@ void clsTextObject::stretchToWidthOriginal(int target, clsEffects *effects)
         const double first = float(mSnglWidthInPercent * double(t) / w);
         const auto widthAt = [&](float percent) {
             mSnglWidthInPercent = percent;
-            return pictureWidth(effects, measured);
+            return pictureWidth(effects, measured, refusal);
         };
         const bool up = widthAt(float(first)) <= t;
         const double step = up ? 0.01 : -0.01;
@@ -296,39 +298,42 @@ void clsTextObject::stretchToWidthOriginal(int target, clsEffects *effects)
         // A text that does not reach the target at the widest stretch keeps the percent it had.
         mSnglWidthInPercent = low > last ? before : std::max(1.0f, percentAt(low));
         setFontSize(size);
-        if (drawableAtFullScale())
-            renderAtZoom(z, effects);
+        if (!refusal && !(refusal = refusalAtFullScale()))
+            refusal = renderAtZoom(z, effects).refusal;
         Screen::get().setMousePointer(Pointer::Default);
+        return refusal;
     } catch (...) {
         setFontSize(size);
         reportError(kResize, source("stretchToWidth"));
     }
+    return std::nullopt;
 }
 
-void clsTextObject::stretchToHeight(int target, clsEffects *effects)
+std::optional<TextRefusal> clsTextObject::stretchToHeight(int target, clsEffects *effects)
 {
-    changeSize([&] { stretchToHeightOriginal(target, effects); });
+    return changeSize([&] { return stretchToHeightOriginal(target, effects); });
 }
 
-void clsTextObject::stretchToHeightOriginal(int target, clsEffects *effects)
+std::optional<TextRefusal> clsTextObject::stretchToHeightOriginal(int target, clsEffects *effects)
 {
     try {
         const int t = roundToInt(target * gDblZoomFactor);
         // The text is drawn once, at the canvas zoom, stretched or not.
-        if (t < 1 || H() == t) {
-            renderAtZoom(gDblZoomFactor, effects);
-            return;
-        }
+        if (t < 1 || H() == t)
+            return renderAtZoom(gDblZoomFactor, effects).refusal;
         Screen::get().setMousePointer(Pointer::Hourglass);
         if (H() == 0)
             throw AppError(ErrNo::DivisionByZero, QStringLiteral("The text measures 0 pixels"));
         mSnglWidthInPercent = float(mSnglWidthInPercent * double(t) / H());
-        if (drawableAtFullScale())
-            renderAtZoom(gDblZoomFactor, effects);
+        std::optional<TextRefusal> refusal = refusalAtFullScale();
+        if (!refusal)
+            refusal = renderAtZoom(gDblZoomFactor, effects).refusal;
         Screen::get().setMousePointer(Pointer::Default);
+        return refusal;
     } catch (...) {
         reportError(kResize, source("stretchToHeight"));
     }
+    return std::nullopt;
 }
 
 void clsTextObject::checkPosition() { clampToCanvas(CanvasServices::get().editorCanvas()); }

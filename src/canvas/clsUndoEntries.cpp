@@ -28,12 +28,13 @@ double angleOf(const UndoParameter &p)
 
 } // namespace
 
-void clsUndos::doLastUndo(clsMoveableObjects &model, platform::ImgxCanvas &igxCtrl)
+std::optional<TextRefusal> clsUndos::doLastUndo(clsMoveableObjects &model, platform::ImgxCanvas &igxCtrl)
 {
+    std::optional<TextRefusal> refusal;
     try {
         if (mintUndoIndex < 1) {
             neverAppears("This Error Message should never appear");
-            return;
+            return refusal;
         }
         const QString key = QString::number(mintUndoIndex);
         const clsUndoEntryPtr entry = colUndos.value(key);
@@ -43,7 +44,7 @@ void clsUndos::doLastUndo(clsMoveableObjects &model, platform::ImgxCanvas &igxCt
             if (!objectKey.isEmpty()) {
                 const auto o = model.object(objectKey);
                 if (o && o->typeName() == QLatin1String("clsTextObject"))
-                    CanvasServices::get().adaptObjectSizeToZoom(objectKey);
+                    refusal = CanvasServices::get().adaptObjectSizeToZoom(objectKey);
             }
         }
         colUndos.remove(key);
@@ -52,6 +53,7 @@ void clsUndos::doLastUndo(clsMoveableObjects &model, platform::ImgxCanvas &igxCt
     } catch (...) {
         reportError(QStringLiteral("ERR_DOLASTUNDO"), QStringLiteral("clsUndos.doLastUndo"));
     }
+    return refusal;
 }
 
 void clsOtherUndo::doUndo(clsMoveableObjects &model, platform::ImgxCanvas &igxCtrl)
@@ -108,6 +110,8 @@ void clsOtherUndo::doUndo(clsMoveableObjects &model, platform::ImgxCanvas &igxCt
             }
             auto &t = static_cast<clsTextObject &>(*o);
             t.copy(static_cast<const clsTextObject &>(**snapshot));
+            // Drawn as the snapshot was when it was taken; doLastUndo draws it at the zoom and
+            // returns what that came to.
             t.TextToImgX(model.objEffects.get());
             break;
         }

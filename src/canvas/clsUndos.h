@@ -54,7 +54,8 @@ public:
     std::int16_t mintUndoIndex = 0;
 
     QString getLastUndoText() const;
-    void doLastUndo(clsMoveableObjects &objMyMoveableObjects, platform::ImgxCanvas &igxCtrl);
+    // Undoes the last step; a text it brings back that cannot be drawn at the zoom returns its bound.
+    std::optional<TextRefusal> doLastUndo(clsMoveableObjects &objMyMoveableObjects, platform::ImgxCanvas &igxCtrl);
     void addImgxUndo(const QString &strMoveableObjectIndex, const QString &strUndoText);
     // "AUTO" takes the kind's text from the language file.
     void addOtherUndo(const QString &strMoveableObjectIndex, std::int16_t intUndoType, const QString &strUndoText,

@@ -31,6 +31,7 @@
 #include "platform/widgets/PictureBox.h"
 #include "platform/widgets/ShapeControl.h"
 #include "ui_frmGrafik.h"
+#include "mainwindow/TextRefusals.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -59,7 +60,10 @@ class EditorCanvasServices final : public CanvasServices {
 public:
     EditorCanvasServices(frmGrafik &editor, int side) : editor_(editor), side_(side) {}
     platform::ImgxCanvas &editorCanvas() override { return *editor_.igxMain; }
-    void adaptObjectSizeToZoom(const QString &key) override { editor_.adaptObjectSizeToZoom(key); }
+    std::optional<TextRefusal> adaptObjectSizeToZoom(const QString &key) override
+    {
+        return editor_.objectAtZoom(key);
+    }
     platform::ImgxImagePtr editedSideImage() override { return gIgxBackup[size_t(side_)]; }
 
 private:
@@ -195,19 +199,7 @@ void frmGrafik::initAll(bool keepObjects, bool firstLoad)
         model->mObjFocusBackgroundObject = shpFocusIgxMain;
         model->objEffects = std::make_shared<clsEffects>();
 
-        // The working image: the side's image fitted to its preview box; a side without an
-        // image starts on a white sheet of the canvas's size.
-        mImgXWorking = platform::ImgxImage::create();
-        if (!gIgxBackup[s]->isEmpty())
-            mImgXWorking->importImage(*gIgxBackup[s], QString());
-        else
-            mImgXWorking->blank(std::max(1, igxMain->width()), std::max(1, igxMain->height()), 0xFFFFFF, 255, 6,
-                                QString());
-        adaptImageSizeOnInit(*mImgXWorking, -1);
-        auto shown = platform::ImgxImage::create();
-        shown->importImage(*mImgXWorking, QString());
-        shown->setUndoLevels(platform::ImgxCanvas::kUndoLevels);
-        igxMain->setImage(shown);
+        showWorkingImage(*gIgxBackup[s]);
 
         layoutEditorWindow();
         if (fitRecordedSizesToScreen())
@@ -220,7 +212,7 @@ void frmGrafik::initAll(bool keepObjects, bool firstLoad)
             keepObjectsOnCover(*model, gDblOldZoomFactor, gDblZoomFactor);
             gDblOldZoomFactor = gDblZoomFactor;
         }
-        adaptObjectSizesToZoom(nullptr);
+        tellTextRefusal(adaptObjectSizesToZoom(nullptr));
         cmdRotate->setEnabled(false);
         cmdRotateLeft->setEnabled(false);
         cmdRotateRight->setEnabled(false);
@@ -230,6 +222,22 @@ void frmGrafik::initAll(bool keepObjects, bool firstLoad)
     } catch (...) {
         reportError(QStringLiteral("ERR_LOAD_EDITOR"), source("initAll"));
     }
+}
+
+void frmGrafik::showWorkingImage(const platform::ImgxImage &sideImage)
+{
+    // The side's image fitted to its preview box; a side without an image starts on a white
+    // sheet of the canvas's size.
+    mImgXWorking = platform::ImgxImage::create();
+    if (!sideImage.isEmpty())
+        mImgXWorking->importImage(sideImage, QString());
+    else
+        mImgXWorking->blank(std::max(1, igxMain->width()), std::max(1, igxMain->height()), 0xFFFFFF, 255, 6, QString());
+    adaptImageSizeOnInit(*mImgXWorking, -1);
+    auto shown = platform::ImgxImage::create();
+    shown->importImage(*mImgXWorking, QString());
+    shown->setUndoLevels(platform::ImgxCanvas::kUndoLevels);
+    igxMain->setImage(shown);
 }
 
 void frmGrafik::cmdOK_Click()
@@ -284,7 +292,7 @@ void frmGrafik::Form_Unload()
             gIgxBackup[s]->importImage(*canvasImage, QString());
             gIgxBackup[s]->clearUndo();
             igxMain->setImage(canvasImage);
-            adaptObjectSizesToZoom(nullptr);
+            tellTextRefusal(adaptObjectSizesToZoom(nullptr));
             if (main) {
                 main->convertImageSizeToCover(std::int16_t(s));
                 main->picVisible[s]->update();
@@ -547,10 +555,10 @@ void frmGrafik::doStretch()
             switch (rotationClass(text->mDblAngle)) {
             case 1:
                 // The width on the canvas at its zoom; the height full-scale (the text applies the zoom).
-                text->stretchToWidth(roundToInt(image->width() * gDblZoomFactor), model.objEffects.get());
+                tellTextRefusal(text->stretchToWidth(roundToInt(image->width() * gDblZoomFactor), model.objEffects.get()));
                 break;
             case 2:
-                text->stretchToHeight(image->height(), model.objEffects.get());
+                tellTextRefusal(text->stretchToHeight(image->height(), model.objEffects.get()));
                 break;
             default:
                 adaptObjectSizeToZoom(model.mStrFocusedObjectIndex);

@@ -3,6 +3,7 @@
 // side's text and picture objects over it. It works on a copy of the side's canvas model and
 // of its image; OK (and File > Exit) writes both back, Cancel and the window frame give the
 // side back what it had when the editor opened.
+#include "canvas/TextRefusal.h"
 #include "platform/imaging/ImgxImage.h"
 
 #include <QMainWindow>
@@ -54,7 +55,11 @@ public:
     void mnuExit_Click();
 
     // Fits one object of the edited model to the canvas zoom.
+    // Renders the object at the zoom; a text that cannot be drawn there keeps its picture and
+    // the user is told.
     void adaptObjectSizeToZoom(const QString &key);
+    // The same for a command that renders a text many times and tells once: the bound is returned.
+    std::optional<TextRefusal> objectAtZoom(const QString &key);
     // The context menu at canvas pixels (mode 0), or the effects menu at a point of the
     // window (mode 1).
     void doPopUpMenu(int x, int y, int mode);
@@ -135,6 +140,8 @@ private:
     void Form_Load();
     void Form_Unload();
     void initAll(bool keepObjects, bool firstLoad);
+    // The canvas shows the working copy of the side's image.
+    void showWorkingImage(const platform::ImgxImage &sideImage);
     void layoutEditorWindow();
     void positionFocusFrame();
     // The window, frame included, within the screen's free area: a smaller canvas where the

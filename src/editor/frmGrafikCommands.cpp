@@ -23,6 +23,7 @@
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Screen.h"
 #include "platform/widgets/ButtonPlus.h"
+#include "mainwindow/TextRefusals.h"
 
 #include <QAction>
 #include <QMenu>
@@ -85,7 +86,7 @@ void frmGrafik::mnuLoad_Click()
         gDblZoomFactor = igxMain->zoom();
         keepObjectsOnCover(model, gDblOldZoomFactor, gDblZoomFactor);
         gDblOldZoomFactor = gDblZoomFactor;
-        adaptObjectSizesToZoom(nullptr);
+        tellTextRefusal(adaptObjectSizesToZoom(nullptr));
         igxMain->refresh();
         platform::setPointer(platform::Pointer::Default);
     } catch (...) {
@@ -117,7 +118,7 @@ void frmGrafik::flattenAndSave()
     flat->importImage(*canvasImage, platform::kNoUndo);
     // A picture made to be written out keeps no undo steps.
     flat->setUndoLevels(0);
-    model.drawObjects(*flat, gDblZoomFactor);
+    tellTextRefusal(model.drawObjects(*flat, gDblZoomFactor));
     platform::setPointer(platform::Pointer::Hourglass);
     const platform::CodecResult saved = flat->saveFile(mStrSaveFileName, mLngSaveImageType);
     platform::setPointer(platform::Pointer::Default);
@@ -196,11 +197,12 @@ void frmGrafik::mnuEdit_Click()
 void frmGrafik::mnuUndo_Click()
 {
     try {
-        gObjUndos()->doLastUndo(*gObjMoveableObjects(), *igxMain);
+        std::optional<TextRefusal> refusal = gObjUndos()->doLastUndo(*gObjMoveableObjects(), *igxMain);
         if (igxMain->zoom() != gDblZoomFactor) {
-            adaptObjectSizesToZoom(nullptr);
+            noteRefusal(refusal, adaptObjectSizesToZoom(nullptr));
             igxMain->refresh();
         }
+        tellTextRefusal(refusal);
     } catch (...) {
     }
     // An undo may take the focused object away or bring one back: the entries follow the

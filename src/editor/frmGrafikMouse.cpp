@@ -9,6 +9,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/widgets/ButtonPlus.h"
 #include "platform/widgets/ShapeControl.h"
+#include "mainwindow/TextRefusals.h"
 
 #include <QAction>
 #include <QMouseEvent>
@@ -35,7 +36,7 @@ void frmGrafik::igxMain_MouseDown(Qt::MouseButton button, int x, int y)
     } else if (button == Qt::RightButton) {
         model.startDragObjects(*igxMain, x, y, shpFocusIgxMain);
         doPopUpMenu(x, y, 0);
-        gObjMoveableObjects()->stopDragObjects(*igxMain);
+        tellTextRefusal(gObjMoveableObjects()->stopDragObjects(*igxMain));
     }
 }
 
@@ -45,7 +46,7 @@ void frmGrafik::igxMain_MouseMove(int x, int y)
     enableForFocus();
 }
 
-void frmGrafik::igxMain_MouseUp() { gObjMoveableObjects()->stopDragObjects(*igxMain); }
+void frmGrafik::igxMain_MouseUp() { tellTextRefusal(gObjMoveableObjects()->stopDragObjects(*igxMain)); }
 
 void frmGrafik::igxMain_KeyDown(int key)
 {

@@ -7,6 +7,7 @@
 #include "core/ErrorReport.h"
 #include "core/mdlUtilWindows.h"
 #include "editor/frmGrafik.h"
+#include "mainwindow/TextRefusals.h"
 #include "platform/Rounding.h"
 #include "platform/imaging/ImgxCanvas.h"
 #include "platform/ui/Screen.h"
@@ -26,16 +27,19 @@ QString source(const char *procedure) { return QStringLiteral("frmGrafik.") + QL
 
 } // namespace
 
-void frmGrafik::adaptObjectSizeToZoom(const QString &key)
+void frmGrafik::adaptObjectSizeToZoom(const QString &key) { tellTextRefusal(objectAtZoom(key)); }
+
+std::optional<TextRefusal> frmGrafik::objectAtZoom(const QString &key)
 {
     try {
         auto &model = *gObjMoveableObjects();
         if (!model.object(key))
             throw std::runtime_error("no object under the key");
-        ::adaptObjectSizeToZoom(model, key);
+        return ::adaptObjectSizeToZoom(model, key);
     } catch (...) {
         reportError(QStringLiteral("ERR_ADAPT_OBJECTSIZE_TO_ZOOM"), source("adaptObjectSizeToZoom"));
     }
+    return std::nullopt;
 }
 
 void frmGrafik::layoutEditorWindow()

@@ -19,6 +19,7 @@
 #include "platform/widgets/ButtonPlus.h"
 #include "platform/widgets/NumberBox.h"
 #include "ui_frmRotate.h"
+#include "mainwindow/TextRefusals.h"
 
 #include <QKeyEvent>
 #include <QTimer>
@@ -175,7 +176,7 @@ void frmRotate::doRotate(double angle)
                 if (o->typeName() != QLatin1String("clsTextObject"))
                     throw;
                 busy.release();
-                clsTextObject::refusedTooLarge();
+                tellTextRefusal(TextRefusal::Picture);
                 return;
             }
             if (!fromBackup) {
@@ -208,7 +209,7 @@ void frmRotate::doRotate(double angle)
                 before);
         }
         if (canvas.zoom() != gDblZoomFactor)
-            adaptObjectSizesToZoom(nullptr);
+            tellTextRefusal(adaptObjectSizesToZoom(nullptr));
         canvas.refresh();
         canvas.repaint();
         // The turned object keeps the frame that shows it selected.

@@ -7,6 +7,7 @@
 #include "platform/imaging/ImgxImage.h"
 #include "platform/ui/Screen.h"
 #include "platform/widgets/PictureBox.h"
+#include "mainwindow/TextRefusals.h"
 
 #include <algorithm>
 
@@ -65,6 +66,6 @@ std::shared_ptr<platform::ImgxImage> sidePictureWithObjects(const platform::Imgx
     }
     const size_t k = size_t(side);
     if (k < 2 && gBoolPartHasObjects[k] && gObjPartMoveableObjects[k])
-        gObjPartMoveableObjects[k]->drawObjects(*copy, gObjPartMoveableObjects[k]->dblZoomFactor, scale);
+        tellTextRefusal(gObjPartMoveableObjects[k]->drawObjects(*copy, gObjPartMoveableObjects[k]->dblZoomFactor, scale));
     return copy;
 }

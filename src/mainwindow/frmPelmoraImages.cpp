@@ -19,6 +19,7 @@
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Screen.h"
 #include "platform/widgets/PictureBox.h"
+#include "mainwindow/TextRefusals.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -112,7 +113,7 @@ void frmPelmora::convertImageSizeToCover(std::int16_t side)
         if (igxBackup[k])
             copy->importImage(*igxBackup[k], platform::kNoUndo);
         if (gBoolPartHasObjects[k] && gObjPartMoveableObjects[k]) {
-            adaptObjectSizesToZoom(&gObjPartMoveableObjects[k]);
+            tellTextRefusal(adaptObjectSizesToZoom(&gObjPartMoveableObjects[k]));
             // The objects drawn onto the picture as large as the box shows it.
             copy = sidePictureWithObjects(*copy, side, previewBoxPixels(side));
         }

@@ -11,6 +11,7 @@
 #include "core/libLanguage.h"
 #include "core/mdlUtil.h"
 #include "mainwindow/LocaleNumbers.h"
+#include "mainwindow/TextRefusals.h"
 #include "platform/Rounding.h"
 #include "platform/imaging/Colors.h"
 #include "platform/imaging/ImageCodecs.h"
@@ -45,9 +46,6 @@ namespace {
 
 QString source(const char *procedure) { return QStringLiteral("frmTextedit.") + QLatin1String(procedure); }
 
-// Anti-alias levels of the list positions 0..4.
-constexpr double kAntiAlias[] = {0, 1, 2, 5, 9};
-
 // Runs one statement of a procedure that goes on with the next one after a failure.
 template <class F>
 void skipFailure(F &&f)
@@ -56,16 +54,6 @@ void skipFailure(F &&f)
         f();
     } catch (...) {
     }
-}
-
-// The first characters of a text, never half of a character.
-QString leftCharacters(const QString &text, int count)
-{
-    if (text.size() <= count)
-        return text;
-    if (count > 0 && text[count - 1].isHighSurrogate())
-        --count;
-    return text.left(count);
 }
 
 // Fills a list without choosing an entry (a list chooses its first entry when it gets one).
@@ -81,7 +69,7 @@ void fill(QComboBox *list, F &&add)
 int antiAliasPosition(double level)
 {
     for (int i = 0; i < 5; ++i)
-        if (kAntiAlias[i] == level)
+        if (frmTextedit::kAntiAlias[i] == level)
             return i;
     return -1;
 }
@@ -129,12 +117,6 @@ QStringList screenFontNames()
             names << name;
     }
     return names;
-}
-
-double freshWidthPercent()
-{
-    static const double w = clsTextObject().mSnglWidthInPercent;
-    return w;
 }
 
 } // namespace
@@ -233,14 +215,6 @@ frmTextedit::~frmTextedit() = default;
 
 texteditor::TextEditorHost &frmTextedit::host() { return *host_; }
 
-QSize frmTextedit::previewPixelSize() const
-{
-    const platform::Screen &s = platform::Screen::get();
-    const int w = roundToInt(igxPreview->width() * s.twipsPerPixelX() / s.twipsPerPixelX());
-    const int h = roundToInt(igxPreview->height() * s.twipsPerPixelY() / s.twipsPerPixelY());
-    return QSize(std::max(1, w), std::max(1, h));
-}
-
 void frmTextedit::Form_Load()
 {
     mBoolUnloaded = false;
@@ -290,6 +264,7 @@ void frmTextedit::InitComboBoxes()
 {
     clsEnvAll &lang = gObjLanguageStore();
     skipFailure([&] {
+        mIntExactSizeEntry = -1;
         fill(cboSize, [&] {
             for (int s = 6; s <= 32; ++s)
                 cboSize->addItem(QString::number(s));
@@ -339,7 +314,9 @@ void frmTextedit::SetTextFormat()
         }
     });
     skipFailure([&] {
-        if (cboSize->currentIndex() >= 0)
+        if (cboSize->currentIndex() >= 0 && cboSize->currentIndex() == mIntExactSizeEntry)
+            mDblFontSize = mDblExactSize;
+        else if (cboSize->currentIndex() >= 0)
             if (const auto v = parseUserNumber(cboSize->currentText()))
                 mDblFontSize = *v;
     });
@@ -393,8 +370,12 @@ void frmTextedit::loadTextData()
                 found = i;
         }
         if (found < 0) {
-            cboSize->addItem(formatUserNumber(size));
+            // A size no entry has (a fit to a handle leaves any fraction) is shown with one
+            // decimal at most, and stands for the text's own size.
+            cboSize->addItem(formatUserNumber(roundHalfEven(size * 10.0) / 10.0));
             found = cboSize->count() - 1;
+            mIntExactSizeEntry = found;
+            mDblExactSize = size;
         }
         cboSize->setCurrentIndex(found);
         selectFont(o.mfntFont.family());
@@ -405,85 +386,9 @@ void frmTextedit::loadTextData()
     }
 }
 
-void frmTextedit::setContrastBackground(bool fromColorChange)
-{
-    const std::uint32_t back = txtText->textColor() == 0xFFFFFF ? 0 : 0xFFFFFF;
-    txtText->setBackColor(back);
-    igxPreview->setBackColor(platform::imaging::fromColorRef(back));
-    const QSize px = previewPixelSize();
-    if (fromColorChange) {
-        auto shown = platform::ImgxImage::create();
-        shown->blank(px.width(), px.height(), back, 255, 6, kNoUndo);
-        igxPreview->setImage(shown);
-    } else {
-        if (!mImgXPreview)
-            mImgXPreview = platform::ImgxImage::create();
-        mImgXPreview->blank(px.width(), px.height(), back, 0, 6, kNoUndo);
-    }
-}
-
 bool frmTextedit::effectActive() const
 {
     return gObjTextGradient()->mBoolIsActive || gObjTextShadow()->mBoolIsActive;
-}
-
-void frmTextedit::doPreview()
-{
-    if (!mBoolPreviewEnabled)
-        return;
-    namespace imaging = platform::imaging;
-    try {
-        if (!mImgXPreview) {
-            const QSize px = previewPixelSize();
-            mImgXPreview = platform::ImgxImage::create();
-            mImgXPreview->blank(px.width(), px.height(), 0xFFFFFF, 0, 6, kNoUndo);
-        }
-        auto shown = platform::ImgxImage::create();
-        shown->importImage(*mImgXPreview, kNoUndo);
-        if (chkAutoPreview->isChecked() && !txtText->isBlank()) {
-            const QString text = leftCharacters(txtText->leftText(kPreviewCharacters + 1), kPreviewCharacters);
-            const double widthPercent =
-                !mBoolNewText && gObjTextObjectBefore ? gObjTextObjectBefore->mSnglWidthInPercent : freshWidthPercent();
-            const int position = cboAntiAlias->currentIndex();
-            if (position >= 0 && position < 5)
-                mDblPreviewAntiAlias = kAntiAlias[position];
-            imaging::TextStyle st = clsTextObject::textStyle(
-                txtText->font(), mDblFontSize, widthPercent, int(mCharSpace->value()),
-                std::int32_t(txtText->textColor()), mDblPreviewAntiAlias);
-            // Edit box alignment 0 left, 1 right, 2 centre; drawn 0 left, 1 centre, 2 right.
-            const int align = txtText->alignment();
-            const int drawAlign = align == 1 ? 2 : align == 2 ? 1 : 0;
-            // A text that cannot be drawn at its size (its characters beyond the drawing's
-            // bounds, its picture past the picture limits, its glyphs too much to fill) leaves the
-            // preview empty, without a message at every key: OK tells it.
-            const auto empty = [&] { igxPreview->setImage(shown); };
-            if (imaging::beyondTextBounds(st, text))
-                return empty();
-            const imaging::TextExtent extent = imaging::textExtent(st, text, drawAlign);
-            const QSize m = extent.size;
-            if (!platform::withinPictureLimits(m))
-                return empty();
-            const double pw = shown->width();
-            int x = 0;
-            if (align == 2)
-                x = roundToInt((pw - 1.2 * m.width()) / 2.0);
-            else if (align == 1)
-                x = roundToInt(pw - 1.2 * m.width());
-            const imaging::TextPlan plan(st, text, QRect(QPoint(x, 1), m), drawAlign, extent);
-            if (plan.tooCostly())
-                return empty();
-            shown->drawText(plan, gObjTextGradient()->mBoolIsActive ? clsTextObject::gradientFill(*gObjTextGradient(), m)
-                                                                     : QImage(),
-                            kNoUndo);
-            const clsTextShadow &sh = *gObjTextShadow();
-            if (sh.mBoolIsActive)
-                shown->dropShadow(sh.mLngX, sh.mLngY, std::uint32_t(sh.mlngColor), sh.mByteOpacitiy, sh.mDblBlurLevel,
-                                  kNoUndo);
-        }
-        igxPreview->setImage(shown);
-    } catch (...) {
-        reportError(QStringLiteral("ERR_TEXTEDIT_PREVIEW"), source("doPreview"));
-    }
 }
 
 bool frmTextedit::TextToImgX()
@@ -513,14 +418,20 @@ bool frmTextedit::TextToImgX()
         o.mstrText = txtText->text();
         o.setFontSize(mDblFontSize);
         auto &model = *gObjMoveableObjects();
-        if (!o.TextToImgX(model.objEffects.get()))
+        if (const TextRendering drawn = o.TextToImgX(model.objEffects.get()); !drawn) {
+            tellTextRefusal(drawn.refusal);
             return false;
+        }
         o.mLngOriginalWidth = o.mImgXPicture ? o.mImgXPicture->width() : 0;
         // The canvas shows the text at its zoom: the picture is drawn at it here, before the text
         // is committed, and kept; nothing is drawn again after the commit, so a drawing that fails
         // leaves the canvas as it was and the editor open.
-        if (gDblZoomFactor != 1 && !o.renderAtZoom(gDblZoomFactor, model.objEffects.get()))
-            return false;
+        if (gDblZoomFactor != 1) {
+            if (const TextRendering zoomed = o.renderAtZoom(gDblZoomFactor, model.objEffects.get()); !zoomed) {
+                tellTextRefusal(zoomed.refusal);
+                return false;
+            }
+        }
         if (mBoolNewText || !gObjTextObject)
             gObjTextObject = drawn;
         else
@@ -655,14 +566,6 @@ void frmTextedit::chkAutoPreview_Click()
             lblPreview->setVisible(false);
         }
     });
-}
-
-void frmTextedit::timerMaxPreview_Timer()
-{
-    if (mBoolPreviewPending) {
-        doPreview();
-        mBoolPreviewPending = false;
-    }
 }
 
 void frmTextedit::txtText_Change()

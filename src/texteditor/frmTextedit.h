@@ -7,6 +7,7 @@
 // model or records the edit for undo; Cancel writes nothing.
 //
 // The opener sets mBoolNewText, then runs Form_Load and shows the dialog modally.
+// The preview is drawn in frmTexteditPreview.cpp.
 #include "platform/imaging/ImgxImage.h"
 #include "texteditor/TextEditorSeams.h"
 
@@ -33,6 +34,8 @@ public:
     static constexpr int kPreviewInterval = 2500;  // ms
     // The preview draws this many characters of the text at most.
     static constexpr int kPreviewCharacters = 250;
+    // Anti-alias levels of the list positions 0..4.
+    static constexpr double kAntiAlias[] = {0, 1, 2, 5, 9};
 
     explicit frmTextedit(QWidget *parent = nullptr);
     ~frmTextedit() override;
@@ -128,6 +131,10 @@ private:
     // name. Any other entry stands for its own family.
     int mIntNamedFontEntry = -1;
     QString mStrNamedFont;
+    // The size that the size list's entry added for an edited text stands for: the box shows it
+    // with one decimal at most, the text keeps its size until another entry is chosen.
+    int mIntExactSizeEntry = -1;
+    double mDblExactSize = 0;
     // How much hiding the preview took off the window's height, given back on showing it.
     int mIntPreviewShrink = 0;
     // The angle box (0..360, shown as a whole number once typed) and the character spacing

@@ -17,10 +17,10 @@ class TestServices final : public CanvasServices {
 public:
     explicit TestServices(platform::ImgxCanvas &c) : canvas(c) {}
     platform::ImgxCanvas &editorCanvas() override { return canvas; }
-    void adaptObjectSizeToZoom(const QString &key) override
+    std::optional<TextRefusal> adaptObjectSizeToZoom(const QString &key) override
     {
         ++adaptCalls;
-        ::adaptObjectSizeToZoom(*gObjMoveableObjects(), key);
+        return ::adaptObjectSizeToZoom(*gObjMoveableObjects(), key);
     }
     platform::ImgxImagePtr editedSideImage() override { return sideImage; }
     platform::ImgxCanvas &canvas;

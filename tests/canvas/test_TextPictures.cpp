@@ -6,7 +6,6 @@
 #include "platform/imaging/TextDrawing.h"
 
 #include <QPainter>
-#include <QRegularExpression>
 
 using canvastest::CanvasTest;
 using platform::kNoUndo;
@@ -246,53 +245,45 @@ TEST_F(TextPictures, ATextTooLargeToDrawKeepsItsPictureAndSettings)
     for (int i = 0; i < 2; ++i)
         m->AddClsTextObject(styled(QString(150, u'W'), "DejaVu Sans", 48));
     auto &o = static_cast<clsTextObject &>(*m->object(QString::number(m->lngIndexNumber)));
+    std::optional<TextRefusal> zoomRefused;
     const auto zoomTo = [&](double zoom) {
         gDblZoomFactor = zoom;
-        adaptObjectSizesToZoom(&m);
+        zoomRefused = adaptObjectSizesToZoom(&m);
         return o.mImgXPicture->qimage();
     };
     const QImage full = zoomTo(1);
+    EXPECT_EQ(zoomRefused, std::nullopt);
     ASSERT_GT(o.W(), platform::kMaxImageSide / 2);
     ASSERT_LT(o.W(), platform::kMaxImageSide);
-    // Each refusal names the bound it met.
-    const auto toldOnce = [&](const char *bound = "The text is too large to be drawn: its picture would have more") {
-        ASSERT_EQ(prompter->shown.size(), 1u);
-        EXPECT_TRUE(prompter->shown[0].prompt.startsWith(QLatin1String(bound))) << prompter->shown[0].prompt.toStdString();
-        prompter->shown.clear();
-    };
-    const auto keptAndToldOnce = [&](const QImage &before) {
+    // Each refusal names the bound it met, for the window to tell; the model tells nothing.
+    const auto kept = [&](const QImage &before, std::optional<TextRefusal> why) {
         EXPECT_EQ(o.mImgXPicture->qimage(), before);
         EXPECT_DOUBLE_EQ(o.fontSize(), 48);
         EXPECT_FLOAT_EQ(o.mSnglWidthInPercent, 100);
-        toldOnce();
+        EXPECT_EQ(why, TextRefusal::Picture);
+        EXPECT_TRUE(prompter->shown.empty());
     };
 
-    // Zooming: both texts keep their pictures and the user hears of it once.
+    // Zooming: both texts keep their pictures and the bound is returned once.
     zoomTo(2);
-    keptAndToldOnce(full);
+    kept(full, zoomRefused);
     // Stretching by the command to a width no picture can have.
     gDblZoomFactor = 1;
-    o.stretchToHeight(3 * o.H(), m->objEffects.get());
-    keptAndToldOnce(full);
+    kept(full, o.stretchToHeight(3 * o.H(), m->objEffects.get()));
     // Stretching by a handle at half zoom: 12000 pixels on the canvas are 24000 at full scale.
     const QImage half = zoomTo(0.5);
     o.startResize(o.X() + o.W(), o.Y() + o.H() / 2);
     o.doResize(o.X() + o.W() + 2 * (12000 - o.W()), o.Y() + o.H() / 2);
-    o.stopResize();
-    keptAndToldOnce(half);
+    kept(half, o.stopResize());
 
     // Turning: the turned picture of a block of such lines would be over the limits; it is
     // refused before anything is drawn.
     clsTextObject block = styled(QStringList(150, QString(150, u'W')).join("\r\n"), "DejaVu Sans", 48);
     block.mDblAngle = 45;
-    EXPECT_FALSE(block.TextToImgX(nullptr));
+    const TextRendering turned = block.TextToImgX(nullptr);
+    EXPECT_FALSE(turned);
+    EXPECT_EQ(turned.refusal, TextRefusal::Picture);
     EXPECT_TRUE(block.mImgXPicture->isEmpty());
-    // The bounds as a user can check them, the pixels in all to the pixel.
-    ASSERT_EQ(prompter->shown.size(), 1u);
-    EXPECT_TRUE(prompter->shown[0].prompt.contains(
-        QRegularExpression(QStringLiteral("more than 16384 pixels a side or 134\\D?217\\D?728 pixels in all\\."))))
-        << prompter->shown[0].prompt.toStdString();
-    toldOnce();
 
     // The turn is measured at the angle it is made with. 33554610 degrees are a quarter turn,
     // but the picture is turned by the nearest angle a float holds, 2 degrees less; there a
@@ -308,58 +299,51 @@ TEST_F(TextPictures, ATextTooLargeToDrawKeepsItsPictureAndSettings)
     ASSERT_GT(upright.height(), 700);
     ASSERT_LT(upright.height(), 1100);
     wide.mDblAngle = 33554610;
-    {
-        const clsTextObject::QuietTooLarge quiet;
-        EXPECT_FALSE(wide.TextToImgX(nullptr));
-        EXPECT_TRUE(quiet.refused());
-        EXPECT_TRUE(prompter->shown.empty());
-    }
-    EXPECT_FALSE(wide.TextToImgX(nullptr));
+    const TextRendering widened = wide.TextToImgX(nullptr);
+    EXPECT_FALSE(widened);
+    EXPECT_EQ(widened.refusal, TextRefusal::Picture);
     EXPECT_TRUE(wide.mImgXPicture->isEmpty());
-    toldOnce();
+    EXPECT_TRUE(prompter->shown.empty());
+}
 
+TEST_F(TextPictures, ATextBeyondTheBoundsOfItsCharactersIsRefusedWithItsBound)
+{
     // Texts whose characters take longer to lay out than their size shows (marks and
     // zero-width characters have no width), and a spacing past the range of the font's
-    // positions: refused at once, each with the message of its bound. At the bounds they are
-    // drawn.
+    // positions: refused at once, each with its bound. At the bounds they are drawn.
     struct Case {
         const char *what;
         QString text;
         int spacing;
-        bool drawn;
-        const char *told = nullptr;
+        std::optional<TextRefusal> refused;
     };
-    const char *const tooMany = "The text is too long to be drawn: it has more than 50000 characters";
-    const char *const accents = "The text cannot be drawn: a letter of it carries more than 64 accents";
-    const char *const spaced = "The text cannot be drawn: its letter spacing takes a line further";
     const QChar accent(0x301), zeroWidth(0x200B);
     const QString latinGreek = (QStringLiteral("a\u03b1").repeated(100) + "\n").repeated(7);
     const Case cases[] = {
-        {"64 marks", "a" + QString(64, accent) + "b", 0, true},
-        {"65 marks", "b" + QString(65, accent), 0, false, accents},
-        {"4 million marks", "a" + QString(4'000'000, accent), 0, false, tooMany},
-        {"50000 characters", QString(49'999, zeroWidth) + "a", 0, true},
-        {"50001 characters", QString(50'000, zeroWidth) + "a", 0, false, tooMany},
-        {"16 million characters", QString(16'000'000, zeroWidth), 0, false, tooMany},
+        {"64 marks", "a" + QString(64, accent) + "b", 0, std::nullopt},
+        {"65 marks", "b" + QString(65, accent), 0, TextRefusal::Marks},
+        {"4 million marks", "a" + QString(4'000'000, accent), 0, TextRefusal::Characters},
+        {"50000 characters", QString(49'999, zeroWidth) + "a", 0, std::nullopt},
+        {"50001 characters", QString(50'000, zeroWidth) + "a", 0, TextRefusal::Characters},
+        {"16 million characters", QString(16'000'000, zeroWidth), 0, TextRefusal::Characters},
         // Each change to another script costs 32 characters more: 1,521 characters with 1,513
         // changes are 49,937, two letters and changes more 50,003.
-        {"1513 changes of script", latinGreek + QStringLiteral("a\u03b1").repeated(57), 0, true},
-        {"1515 changes of script", latinGreek + QStringLiteral("a\u03b1").repeated(58), 0, false, tooMany},
-        {"wide spacing", "aa", 10000, true},
-        {"spacing past the range", QString(500, u'a'), 67000, false, spaced},
+        {"1513 changes of script", latinGreek + QStringLiteral("a\u03b1").repeated(57), 0, std::nullopt},
+        {"1515 changes of script", latinGreek + QStringLiteral("a\u03b1").repeated(58), 0, TextRefusal::Characters},
+        {"wide spacing", "aa", 10000, std::nullopt},
+        {"spacing past the range", QString(500, u'a'), 67000, TextRefusal::Spacing},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         clsTextObject t = styled(c.text, "DejaVu Sans", 14);
         t.mLngCharSpace = c.spacing;
-        EXPECT_EQ(t.TextToImgX(nullptr), c.drawn);
-        if (c.drawn) {
-            EXPECT_FALSE(t.mImgXPicture->isEmpty());
-            EXPECT_TRUE(prompter->shown.empty());
+        const TextRendering r = t.TextToImgX(nullptr);
+        EXPECT_EQ(bool(r), !c.refused);
+        EXPECT_EQ(r.refusal, c.refused);
+        EXPECT_EQ(t.mImgXPicture->isEmpty(), bool(c.refused));
+        if (!c.refused) {
             EXPECT_GE(t.W(), c.spacing);
-        } else {
-            EXPECT_TRUE(t.mImgXPicture->isEmpty());
-            toldOnce(c.told);
         }
     }
+    EXPECT_TRUE(prompter->shown.empty());
 }

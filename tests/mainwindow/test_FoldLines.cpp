@@ -116,7 +116,7 @@ class EditorCanvasServices final : public CanvasServices {
 public:
     explicit EditorCanvasServices(platform::ImgxCanvas &c) : canvas(c) {}
     platform::ImgxCanvas &editorCanvas() override { return canvas; }
-    void adaptObjectSizeToZoom(const QString &) override {}
+    std::optional<TextRefusal> adaptObjectSizeToZoom(const QString &) override { return std::nullopt; }
     platform::ImgxCanvas &canvas;
 };
 } // namespace

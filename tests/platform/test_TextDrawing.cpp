@@ -23,7 +23,7 @@ imaging::TextStyle styleOf(const char *font, double pixels, double antiAlias, do
 {
     imaging::TextStyle st;
     st.fontName = QString::fromLatin1(font);
-    st.size = pixels * 72.0 / 96.0;
+    st.size = imaging::TextLength::pixels(pixels).inPoints();
     st.antiAlias = antiAlias;
     st.widthPercent = widthPercent;
     return st;
@@ -37,7 +37,7 @@ TEST(TextDrawing, EachGlyphIsDrawnAsQtDrawsIt)
     // "CD" at 14 points stretched across a cover 16000 pixels wide, as the canvas shows it at a
     // low zoom: glyphs about 2 pixels high and a thousand wide, which Qt's glyph cache would take
     // by their area and fail to render.
-    const double across = 100.0 * 16000 / imaging::measureText(styleOf("Liberation Sans", 14 * 96.0 / 72, 1), "CD").width();
+    const double across = 100.0 * 16000 / imaging::measureText(styleOf("Liberation Sans", imaging::TextLength::points(14).inPixels(), 1), "CD").width();
     struct Case {
         const char *what;
         imaging::TextStyle style;
@@ -56,7 +56,7 @@ TEST(TextDrawing, EachGlyphIsDrawnAsQtDrawsIt)
     };
     std::vector<Case> all(std::begin(cases), std::end(cases));
     for (const double zoom : {0.09, 0.1, 0.12, 0.15})
-        all.push_back({"CD across 16000 px at a zoom", styleOf("Liberation Sans", 14 * 96.0 / 72 * zoom, 1, across), "CD",
+        all.push_back({"CD across 16000 px at a zoom", styleOf("Liberation Sans", imaging::TextLength::points(14).inPixels() * zoom, 1, across), "CD",
                        true, 2});
     for (const Case &c : all) {
         const QImage ours = drawnByUs(c.style, c.text);

@@ -338,7 +338,7 @@ QImage drawnByQt(const platform::imaging::TextStyle &st, const QString &text, bo
     const imaging::TextExtent e = imaging::textExtent(st, text);
     QImage img(e.size, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
-    const double pixels = st.size * 96.0 / 72.0;
+    const double pixels = imaging::TextLength::points(st.size).inPixels();
     const int whole = int(std::lround(pixels));
     const double k = pixels / whole, sx = st.widthPercent / 100.0;
     QFont f(st.fontName);

@@ -12,10 +12,10 @@ class Services final : public CanvasServices {
 public:
     Services(platform::ImgxCanvas &c, int &adapts) : canvas_(c), adapts_(adapts) {}
     platform::ImgxCanvas &editorCanvas() override { return canvas_; }
-    void adaptObjectSizeToZoom(const QString &key) override
+    std::optional<TextRefusal> adaptObjectSizeToZoom(const QString &key) override
     {
         ++adapts_;
-        ::adaptObjectSizeToZoom(*gObjMoveableObjects(), key);
+        return ::adaptObjectSizeToZoom(*gObjMoveableObjects(), key);
     }
 
 private:

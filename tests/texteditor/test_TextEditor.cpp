@@ -1,5 +1,6 @@
 #include "TextEditorTestSupport.h"
 
+#include "canvas/CanvasServices.h"
 #include "canvas/Globals.h"
 #include "canvas/clsMoveableObjects.h"
 #include "canvas/clsTextObject.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
 #include <QTest>
@@ -179,7 +181,7 @@ TEST_F(TextEditorTest, EditingLoadsTheObjectIntoTheControls)
     auto f = open(false);
     EXPECT_EQ(f->txtAngel->text(), "6");
     EXPECT_EQ(f->cboSize->count(), 31);
-    EXPECT_EQ(f->cboSize->currentText(), "33.25");
+    EXPECT_EQ(f->cboSize->currentText(), "33.2");
     EXPECT_EQ(f->fontSizeChosen(), 33.25);
     EXPECT_EQ(f->cboFont->currentText(), "DejaVu Sans");
     EXPECT_EQ(f->txtText->backColor(), 0xFFFFFFu);
@@ -442,6 +444,37 @@ TEST_F(TextEditorTest, OkOfAnEditRecordsTheObjectAsItWas)
     ASSERT_NE(chosen, "Liberation Sans");
     f->cmdOK->click();
     EXPECT_EQ(onCanvas->mfntFont.family(), chosen);
+}
+
+TEST_F(TextEditorTest, ASizeLeftByAHandleShowsOneDecimalAtMostAndStaysAsItIs)
+{
+    auto &model = *gObjMoveableObjects();
+    gDblZoomFactor = 1;
+    model.AddClsTextObject(*textObject("Handle"));
+    const QString key = model.mStrFocusedObjectIndex;
+    auto t = std::static_pointer_cast<clsTextObject>(model.object(key));
+    CanvasServices::get().adaptObjectSizeToZoom(key);
+    // The bottom-right handle dragged down and let go, as the editor's canvas hands the mouse on.
+    const int x = t->X() + t->W() - 3, y = t->Y() + t->H() - 3;
+    model.startDragObjects(*canvas, x, y, nullptr);
+    for (int step = 1; step <= 4; ++step)
+        model.doDragObjects(*canvas, x, y + 29 * step);
+    EXPECT_EQ(model.stopDragObjects(*canvas), std::nullopt);
+    // A size the list has no entry for, with more than one decimal.
+    const double fitted = t->fontSize();
+    ASSERT_GT(fitted, 33) << fitted;
+    ASSERT_GT(std::abs(fitted * 10 - std::round(fitted * 10)), 1e-3) << fitted;
+
+    gObjTextObject = t;
+    auto f = open(false);
+    const QString shown = f->cboSize->currentText();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+(\\.\\d)?$")).match(shown).hasMatch()) << shown.toStdString();
+    EXPECT_NEAR(shown.toDouble(), fitted, 0.05);
+    // Opening the editor and taking OK leaves the size as the handle made it.
+    const double kept = std::round(fitted * 10000) / 10000;
+    EXPECT_DOUBLE_EQ(f->fontSizeChosen(), kept);
+    f->cmdOK->click();
+    EXPECT_DOUBLE_EQ(t->fontSize(), kept);
 }
 
 TEST_F(TextEditorTest, AngleAndSpacingBoxesStayInRange)

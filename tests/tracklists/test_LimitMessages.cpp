@@ -4,6 +4,7 @@
 
 #include "core/libLanguage.h"
 #include "mainwindow/DroppedImage.h"
+#include "mainwindow/TextRefusals.h"
 #include "platform/imaging/ImageCodecs.h"
 #include "tracklists/TextLineReader.h"
 #include "tracklists/TrackListImporters.h"
@@ -71,6 +72,8 @@ TEST_F(LimitMessages, EachLimitIsTheCheckedConstantInTheLanguagesDigitGroups)
         setLanguage(QStringLiteral(PELMORA_SOURCE_DIR "/resources/language/") + QLatin1String(l.language));
         EXPECT_EQ(languageNumber(platform::kMaxImagePixels), QString::fromUtf8(l.pixels));
         EXPECT_EQ(tooLargePictureText(huge), QString::fromUtf8(l.picture));
+        const QString text = textRefusalMessage(TextRefusal::Picture);
+        EXPECT_TRUE(text.contains(QString::fromUtf8(l.pixels))) << text.toStdString();
         const QString line = refusalOf("long.txt", longLine), file = refusalOf("large.txt", large);
         EXPECT_TRUE(line.startsWith(QString::fromUtf8(l.line))) << line.toStdString();
         EXPECT_TRUE(file.startsWith(QString::fromUtf8(l.file))) << file.toStdString();

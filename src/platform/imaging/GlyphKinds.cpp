@@ -17,9 +17,9 @@ quint32 at32(const QByteArray &t, qsizetype offset)
     return offset + 4 <= t.size() ? qFromBigEndian<quint32>(t.constData() + offset) : 0;
 }
 
-// The base glyphs of the colour table: of its layer records (version 0) and of its paints
-// (version 1).
-std::unordered_set<quint32> colourGlyphs(const QByteArray &colr)
+} // namespace
+
+std::unordered_set<quint32> colourLayerGlyphs(const QByteArray &colr)
 {
     std::unordered_set<quint32> glyphs;
     if (colr.size() < 14)
@@ -36,33 +36,33 @@ std::unordered_set<quint32> colourGlyphs(const QByteArray &colr)
     return glyphs;
 }
 
-} // namespace
-
-const GlyphKinds::Font &GlyphKinds::fontOf(const QRawFont &font)
+FontGlyphKinds FontGlyphKinds::fromTables(const std::function<QByteArray(const char *tag)> &table)
 {
-    const auto known = std::find_if(fonts_.begin(), fonts_.end(), [&](const Font &f) { return f.font == font; });
-    if (known != fonts_.end())
-        return *known;
-    Font f;
-    f.font = font;
+    FontGlyphKinds f;
     // TrueType outlines come with their index, PostScript ones in a table of their own. A font
     // with colour bitmaps is drawn by Qt whole, as Qt's engine loads such a font's glyphs in colour.
-    f.colourBitmaps = !font.fontTable("CBLC").isEmpty() || !font.fontTable("sbix").isEmpty();
-    f.outlines = !f.colourBitmaps
-                 && (!font.fontTable("loca").isEmpty() || !font.fontTable("CFF ").isEmpty()
-                     || !font.fontTable("CFF2").isEmpty());
+    f.colourBitmaps = !table("CBLC").isEmpty() || !table("sbix").isEmpty();
+    f.outlines = !f.colourBitmaps && (!table("loca").isEmpty() || !table("CFF ").isEmpty() || !table("CFF2").isEmpty());
     if (f.outlines)
-        f.coloured = colourGlyphs(font.fontTable("COLR"));
-    fonts_.push_back(std::move(f));
-    return fonts_.back();
+        f.coloured = colourLayerGlyphs(table("COLR"));
+    return f;
+}
+
+GlyphKind FontGlyphKinds::of(quint32 glyph) const
+{
+    if (colourBitmaps)
+        return GlyphKind::ColourBitmap;
+    return outlines && !coloured.contains(glyph) ? GlyphKind::Outline : GlyphKind::OtherByQt;
 }
 
 GlyphKind GlyphKinds::of(const QRawFont &font, quint32 glyph)
 {
-    const Font &f = fontOf(font);
-    if (f.colourBitmaps)
-        return GlyphKind::ColourBitmap;
-    return f.outlines && !f.coloured.contains(glyph) ? GlyphKind::Outline : GlyphKind::OtherByQt;
+    auto known = std::find_if(fonts_.begin(), fonts_.end(), [&](const auto &f) { return f.first == font; });
+    if (known == fonts_.end()) {
+        fonts_.emplace_back(font, FontGlyphKinds::fromTables([&](const char *tag) { return font.fontTable(tag); }));
+        known = std::prev(fonts_.end());
+    }
+    return known->second.of(glyph);
 }
 
 } // namespace platform::imaging

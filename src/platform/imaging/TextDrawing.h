@@ -16,9 +16,24 @@
 
 namespace platform::imaging {
 
+// A length of text drawing, in points or pixels: the one conversion between them. Points are
+// at 96 dpi whatever the device, so that sizes stay the same on screen, in files and on paper.
+class TextLength {
+public:
+    static constexpr double kPixelsPerPoint = 96.0 / 72.0;
+    static constexpr TextLength points(double points) { return TextLength(points * kPixelsPerPoint); }
+    static constexpr TextLength pixels(double pixels) { return TextLength(pixels); }
+    constexpr double inPixels() const { return pixels_; }
+    constexpr double inPoints() const { return pixels_ / kPixelsPerPoint; }
+
+private:
+    explicit constexpr TextLength(double pixels) : pixels_(pixels) {}
+    double pixels_;
+};
+
 struct TextStyle {
     QString fontName = QStringLiteral("Arial");
-    double size = 12;            // points, at 96 dpi
+    double size = 12;            // points, at 96 dpi (see TextLength)
     int charSpacing = 0;         // extra pixels between two characters of a line
     double widthPercent = 100;   // horizontal stretch of the glyphs
     int weight = 4;              // 4 normal, 7 bold (tenths of the classic 100..900 scale)
@@ -28,6 +43,9 @@ struct TextStyle {
     std::uint32_t penColor = 0;  // 0x00BBGGRR
     double antiAlias = 1;        // 0 off, anything else on
     QImage fillImage;            // when set, fills the glyphs instead of the pen colour
+
+    // The font's size in pixels as it is drawn: at least one.
+    double pixelSize() const;
 };
 
 // Lines are separated by CR LF (a lone CR or LF also breaks).
@@ -112,9 +130,9 @@ bool layoutExceeds(const TextStyle &style, const QString &text, double maxWidth,
 // costs the cells its edges cross, and each run of a line's glyphs the pixels of its box.
 // drawingWork() counts it, without drawing, line by line only until it passes kMaxOutlineWork:
 // a text far too costly is told at a fraction of what counting it all would take. A text of
-// more than kMaxOutlineWork is not drawn: measured in a release build, a unit takes about
-// 11 ns, so the most within it takes about kMaxDrawingSeconds of CPU, which leaves room for the
-// measuring of a command that fits the text first.
+// more than kMaxOutlineWork is not drawn: the most within it takes about kMaxDrawingSeconds of
+// CPU, which leaves room for the measuring of a command that fits the text first
+// (bench/bench_texts.cpp holds the work to the time).
 inline constexpr double kMaxOutlineWork = 2.5e8;
 inline constexpr int kMaxDrawingSeconds = 3;
 double drawingWork(const TextStyle &style, const QString &text, int alignment = 0);
