@@ -200,6 +200,20 @@ TEST_F(PictureReaderFence, AHelperThatGrowsItsPixelMemoryIsEndedWithinItsLimit)
     }
 }
 
+TEST_F(PictureReaderFence, AHelperThatStartsThreadsWithoutEndIsEndedAsTooLarge)
+{
+    // Thousands of threads, each on a stack of a few KiB, so that the address space does not
+    // bound them: the kernel's memory and the process numbers they take are bounded by the
+    // program, which ends a helper that runs more threads than a decoder does.
+    const PictureReaderLimits limits{8, 256LL * 1024 * 1024, 10000};
+    setPictureReaderLimits(limits);
+    QImage img;
+    const CodecResult r = loadImageFile(picture(QStringLiteral("threads.png")), img);
+    EXPECT_EQ(r.error, CodecError::TooLarge) << r.message.toStdString();
+    EXPECT_LT(lastPictureReaderRun().wallMs, limits.deadlineMs) << "ended for its threads, not its time";
+    ASSERT_TRUE(loadImageFile(picture(QStringLiteral("fine.png")), img).ok);
+}
+
 TEST_F(PictureReaderFence, AHelperEndsWhenTheProgramDies)
 {
     // A program that reads a picture whose helper hangs is killed once the helper is shut in
