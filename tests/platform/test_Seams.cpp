@@ -44,11 +44,12 @@ TEST(Choosers, TheFirstPatternOfAFilterNamesItsExtension)
 }
 
 // The real save dialog: a name typed without an extension gets the chosen format's, and an
-// existing file of that name is asked about before it is replaced.
+// existing file of that name is asked about before it is replaced, its name as plain text.
 TEST(Choosers, SaveDialogAsksBeforeReplacingTheFileATypedNameBecomes)
 {
     QTemporaryDir dir;
-    QFile existing(dir.filePath("cover.png"));
+    const QString named = QStringLiteral("<h1>cover");
+    QFile existing(dir.filePath(named + ".png"));
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
     existing.close();
     auto choosers = platform::makeQtChoosers();
@@ -58,19 +59,21 @@ TEST(Choosers, SaveDialogAsksBeforeReplacingTheFileATypedNameBecomes)
     r.filterIndex = 2;
     r.initialDir = dir.path();
     QString question;
+    Qt::TextFormat format = Qt::AutoText;
     int ticks = 0;
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
         QWidget *modal = QApplication::activeModalWidget();
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             question = box->text();
+            format = box->textFormat();
             if (QAbstractButton *yes = box->button(QMessageBox::Yes))
                 yes->click();
         } else if (auto *dlg = qobject_cast<QFileDialog *>(modal); dlg && ticks++ % 10 == 0) {
             // Typed and confirmed; again a little later should the dialog not have been ready.
             auto *name = dlg->findChild<QLineEdit *>("fileNameEdit");
             ASSERT_NE(name, nullptr);
-            name->setText("cover");
+            name->setText(named);
             QMetaObject::invokeMethod(dlg, "accept", Qt::QueuedConnection);
         }
     });
@@ -78,9 +81,10 @@ TEST(Choosers, SaveDialogAsksBeforeReplacingTheFileATypedNameBecomes)
     const auto chosen = choosers->chooseFile(r);
     driver.stop();
     ASSERT_TRUE(chosen.has_value());
-    EXPECT_EQ(QFileInfo(chosen->path).fileName(), "cover.png");
+    EXPECT_EQ(QFileInfo(chosen->path).fileName(), named + ".png");
     EXPECT_EQ(chosen->filterIndex, 2);
-    EXPECT_TRUE(question.contains("cover.png")) << question.toStdString();
+    EXPECT_TRUE(question.contains(named + ".png")) << question.toStdString();
+    EXPECT_EQ(format, Qt::PlainText);
 }
 
 // The real colour chooser starts on the program's colour and answers in the program's colour

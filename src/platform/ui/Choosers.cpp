@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace platform {
 
@@ -38,15 +39,40 @@ QString filterExtension(const QString &qtNameFilter)
 
 namespace {
 
+// Qt's own question before a file is replaced would render the file's name as markup (its box
+// takes any text that looks like markup for rich text): the question is asked here, in Qt's
+// words, through the prompter, which shows it as plain text.
+class SaveDialog final : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    bool confirmOverwrite = false;
+
+protected:
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (confirmOverwrite && acceptMode() == AcceptSave && !files.isEmpty()) {
+            const QFileInfo target(files.constFirst());
+            if (target.exists() && !target.isDir() &&
+                Prompter::get().msgBox(QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                                           .arg(target.fileName()),
+                                       MsgStyle::Exclamation | MsgStyle::YesNo | MsgStyle::DefaultButton2,
+                                       windowTitle()) != MsgAnswer::Yes)
+                return;
+        }
+        QFileDialog::accept();
+    }
+};
+
 class QtChoosers final : public Choosers {
 public:
     std::optional<FileDialogResult> chooseFile(const FileDialogRequest &r) override
     {
-        QFileDialog dlg(dialogOwner(), r.title, r.initialDir);
+        SaveDialog dlg(dialogOwner(), r.title, r.initialDir);
         dlg.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dlg.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-        if (!r.confirmOverwrite)
-            dlg.setOption(QFileDialog::DontConfirmOverwrite);
+        dlg.setOption(QFileDialog::DontConfirmOverwrite);
+        dlg.confirmOverwrite = r.confirmOverwrite;
         const QStringList filters = toQtNameFilters(r.filter);
         if (!filters.isEmpty()) {
             dlg.setNameFilters(filters);
