@@ -1,3 +1,4 @@
+#include "platform/print/PrintLibrary.h"
 #include "platform/ui/Choosers.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Screen.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -290,6 +292,33 @@ TEST(Prompter, TheRealBoxesShowOutsideTextAsItsCharacters)
     page.setHtml(rich);
     EXPECT_EQ(page.toPlainText(), "Cannot read\n" + markup + "\nline 2");
     EXPECT_TRUE(answer.isEmpty()) << "the cancelled input box gave nothing";
+}
+
+// The real printer dialog shows what the printing system says of a printer (where it stands,
+// its make and model: for a printer found on the network, what it says of itself) in labels
+// that take no markup.
+TEST(PrinterDialog, ItsLabelsArePlainText)
+{
+    auto printing = platform::makeQtPrintLibrary();
+    QStringList notPlain;
+    int labels = 0;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        for (QLabel *label : dialog->findChildren<QLabel *>()) {
+            ++labels;
+            if (label->textFormat() != Qt::PlainText)
+                notPlain << label->objectName();
+        }
+        dialog->reject();
+    });
+    driver.start(20);
+    EXPECT_FALSE(printing->showPrinterDialog(nullptr));
+    driver.stop();
+    EXPECT_GT(labels, 0) << "no printer dialog was shown";
+    EXPECT_EQ(notPlain, QStringList());
 }
 
 TEST(Screen, TestPlatformRunsAt96DpiSo15TwipsPerPixel)
