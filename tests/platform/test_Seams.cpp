@@ -4,6 +4,8 @@
 #include "platform/ui/Screen.h"
 
 #include <QCursor>
+#include <QDir>
+#include <QScopeGuard>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -46,11 +48,21 @@ TEST(Choosers, TheFirstPatternOfAFilterNamesItsExtension)
 }
 
 // The real save dialog: a name typed without an extension gets the chosen format's, and an
-// existing file of that name is asked about before it is replaced, its name as plain text.
+// existing file of that name is asked about before it is replaced, its name as plain text: a
+// picture it names (in the current folder) is not opened.
 TEST(Choosers, SaveDialogAsksBeforeReplacingTheFileATypedNameBecomes)
 {
     QTemporaryDir dir;
-    const QString named = QStringLiteral("<h1>cover");
+    // The picture in a folder of its own, which the dialog does not look into.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("current"));
+    const QString previousFolder = QDir::currentPath();
+    QDir::setCurrent(dir.filePath("current"));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(previousFolder); });
+    QImage magenta(48, 48, QImage::Format_RGB32);
+    magenta.fill(Qt::magenta);
+    ASSERT_TRUE(magenta.save(dir.filePath("current/shown"), "PNG"));
+    testsupport::OpenWatch watch(dir.filePath("current/shown"));
+    const QString named = testsupport::markupNaming(QStringLiteral("shown"), true);
     QFile existing(dir.filePath(named + ".png"));
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
     existing.close();
@@ -87,6 +99,7 @@ TEST(Choosers, SaveDialogAsksBeforeReplacingTheFileATypedNameBecomes)
     EXPECT_EQ(chosen->filterIndex, 2);
     EXPECT_TRUE(question.contains(named + ".png")) << question.toStdString();
     EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_FALSE(watch.opened()) << "the picture was opened";
 }
 
 // The real colour chooser starts on the program's colour and answers in the program's colour

@@ -3,8 +3,9 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QChildEvent>
 #include <QFileDialog>
-#include <QFileInfo>
+#include <QMessageBox>
 
 namespace platform {
 
@@ -39,28 +40,21 @@ QString filterExtension(const QString &qtNameFilter)
 
 namespace {
 
-// Qt's own question before a file is replaced would render the file's name as markup (its box
-// takes any text that looks like markup for rich text): the question is asked here, in Qt's
-// words, through the prompter, which shows it as plain text.
-class SaveDialog final : public QFileDialog {
+// Qt's own boxes in the file dialog (before a file is replaced or deleted, for a name not found)
+// would render the file's name as markup, as a message box takes any text that looks like it
+// for rich text: a name holding an <img> would have the program open that file, and wait for
+// ever on a pipe. Each is plain text before it is first laid out, as it is polished.
+class FileDialog final : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
-    bool confirmOverwrite = false;
 
 protected:
-    void accept() override
+    bool event(QEvent *e) override
     {
-        const QStringList files = selectedFiles();
-        if (confirmOverwrite && acceptMode() == AcceptSave && !files.isEmpty()) {
-            const QFileInfo target(files.constFirst());
-            if (target.exists() && !target.isDir() &&
-                Prompter::get().msgBox(QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
-                                           .arg(target.fileName()),
-                                       MsgStyle::Exclamation | MsgStyle::YesNo | MsgStyle::DefaultButton2,
-                                       windowTitle()) != MsgAnswer::Yes)
-                return;
-        }
-        QFileDialog::accept();
+        if (e->type() == QEvent::ChildPolished)
+            if (auto *box = qobject_cast<QMessageBox *>(static_cast<QChildEvent *>(e)->child()))
+                box->setTextFormat(Qt::PlainText);
+        return QFileDialog::event(e);
     }
 };
 
@@ -68,11 +62,11 @@ class QtChoosers final : public Choosers {
 public:
     std::optional<FileDialogResult> chooseFile(const FileDialogRequest &r) override
     {
-        SaveDialog dlg(dialogOwner(), r.title, r.initialDir);
+        FileDialog dlg(dialogOwner(), r.title, r.initialDir);
         dlg.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dlg.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-        dlg.setOption(QFileDialog::DontConfirmOverwrite);
-        dlg.confirmOverwrite = r.confirmOverwrite;
+        if (!r.confirmOverwrite)
+            dlg.setOption(QFileDialog::DontConfirmOverwrite);
         const QStringList filters = toQtNameFilters(r.filter);
         if (!filters.isEmpty()) {
             dlg.setNameFilters(filters);
@@ -111,7 +105,12 @@ public:
 
     QString chooseFolder(const QString &title, const QString &startDir) override
     {
-        return QFileDialog::getExistingDirectory(dialogOwner(), title, startDir);
+        FileDialog dlg(dialogOwner(), title, startDir);
+        dlg.setFileMode(QFileDialog::Directory);
+        dlg.setOption(QFileDialog::ShowDirsOnly);
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+            return QString();
+        return dlg.selectedFiles().constFirst();
     }
 
     std::optional<std::uint32_t> chooseColor(std::uint32_t initial) override
