@@ -41,7 +41,7 @@ void tellDecimalSign(const QString &typed)
 {
     clsEnvAll &lang = gObjLanguageStore();
     QString text = lang.getVar(QStringLiteral("ERRORS.ERR_DECIMAL_SIGN"),
-                               QStringLiteral("@text@ is no number here: the decimal sign is \"@sign@\"."));
+                               QStringLiteral("@text@ is not a number here: the decimal sign is \"@sign@\"."));
     text.replace(QLatin1String("@sign@"), userDecimalSign()).replace(QLatin1String("@text@"), typed);
     platform::Prompter::get().msgBox(text, platform::MsgStyle::Exclamation | platform::MsgStyle::OkOnly,
                                      lang.getVar(QStringLiteral("ERRORS.ERR"), QStringLiteral("Error")));

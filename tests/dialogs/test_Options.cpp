@@ -459,8 +459,8 @@ TEST_F(Options, AWidthTypedWithAnotherLocalesDecimalSignIsToldAndNotTakenForAnot
         const char *shown; // once the box is left
         const char *told;  // the message, if any
     } cases[] = {
-        {".", "0,5", "0", "0,5 is no number here: the decimal sign is \".\"."},
-        {",", "0.5", "0", "0.5 is no number here: the decimal sign is \",\"."},
+        {".", "0,5", "0", "0,5 is not a number here: the decimal sign is \".\"."},
+        {",", "0.5", "0", "0.5 is not a number here: the decimal sign is \",\"."},
         {".", "1,500", "2", nullptr}, // a thousand and a half in digit groups, brought into the range
         {".", "0.5", "0.5", nullptr},
         {",", "0,5", "0,5", nullptr},

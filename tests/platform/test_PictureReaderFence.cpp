@@ -127,7 +127,8 @@ private:
 TEST(PictureReaderFilter, EachArgumentARuleLooksAtIsProvenByACallItRefuses)
 {
     // The table alone: every comparison of every rule has a refused call that breaks it and
-    // keeps the rule's other comparisons, and no refused call is one a rule allows. The escape
+    // keeps the rule's other comparisons (a comparison of flags, one for each flag), and no
+    // refused call is one a rule allows. The escape
     // test makes those calls in a helper that is shut in.
     const FilterValues values{11, 4242, 4241, 256LL * 1024 * 1024, 0x7f0000001000};
     for (const bool files : {false, true}) {
@@ -139,14 +140,25 @@ TEST(PictureReaderFilter, EachArgumentARuleLooksAtIsProvenByACallItRefuses)
                 continue;
             for (const ArgumentCheck &check : rule.checks) {
                 ++looked;
-                const auto breaksItAlone = [&](const RefusedCall &c) {
-                    const std::array<quint64, 6> a = argumentsOf(c, values);
-                    return c.call == rule.call && inScope(c.scope, plan) && !holds(check, a, values) &&
-                           allHold(rule, a, values, &check);
-                };
-                const bool proven = std::any_of(refusedCalls().begin(), refusedCalls().end(), breaksItAlone);
-                EXPECT_TRUE(proven) << "call " << rule.call << " (" << rule.why << "): argument "
-                                    << int(check.index) << " has no refused call";
+                // Of flags, each one the check looks at: a flag dropped from its mask lets
+                // through the call that differs in that flag alone.
+                std::vector<quint64> flags{0};
+                if (check.compare == Compare::MaskedEqual)
+                    for (quint64 bit = 1; bit != 0; bit <<= 1)
+                        if (check.mask & bit)
+                            flags.push_back(bit);
+                for (const quint64 flag : flags) {
+                    const auto breaksItAlone = [&](const RefusedCall &c) {
+                        const std::array<quint64, 6> a = argumentsOf(c, values);
+                        const bool inFlag = flag == 0 || ((a[check.index] ^ valueOf(check.value, values)) & check.mask) == flag;
+                        return c.call == rule.call && inScope(c.scope, plan) && !holds(check, a, values) && inFlag &&
+                               allHold(rule, a, values, &check);
+                    };
+                    const bool proven = std::any_of(refusedCalls().begin(), refusedCalls().end(), breaksItAlone);
+                    EXPECT_TRUE(proven) << "call " << rule.call << " (" << rule.why << "): argument "
+                                        << int(check.index) << (flag ? " in flag 0x" : "")
+                                        << (flag ? QByteArray::number(flag, 16).constData() : "") << " has no refused call";
+                }
             }
         }
         EXPECT_GT(looked, 20);
@@ -198,6 +210,20 @@ TEST_F(PictureReaderFence, AHelperThatGrowsItsPixelMemoryIsEndedWithinItsLimit)
         EXPECT_LT(lastPictureReaderRun().wallMs, limits.deadlineMs) << "ended for its memory, not its time";
         ASSERT_TRUE(loadImageFile(picture(QStringLiteral("fine.png")), img).ok);
     }
+}
+
+TEST_F(PictureReaderFence, AHelperThatStartsThreadsWithoutEndIsEndedAsTooLarge)
+{
+    // Thousands of threads, each on a stack of a few KiB, so that the address space does not
+    // bound them: the kernel's memory and the process numbers they take are bounded by the
+    // program, which ends a helper that runs more threads than a decoder does.
+    const PictureReaderLimits limits{8, 256LL * 1024 * 1024, 10000};
+    setPictureReaderLimits(limits);
+    QImage img;
+    const CodecResult r = loadImageFile(picture(QStringLiteral("threads.png")), img);
+    EXPECT_EQ(r.error, CodecError::TooLarge) << r.message.toStdString();
+    EXPECT_LT(lastPictureReaderRun().wallMs, limits.deadlineMs) << "ended for its threads, not its time";
+    ASSERT_TRUE(loadImageFile(picture(QStringLiteral("fine.png")), img).ok);
 }
 
 TEST_F(PictureReaderFence, AHelperEndsWhenTheProgramDies)

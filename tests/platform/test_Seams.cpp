@@ -1,8 +1,11 @@
+#include "platform/print/PrintLibrary.h"
 #include "platform/ui/Choosers.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Screen.h"
 
 #include <QCursor>
+#include <QDir>
+#include <QScopeGuard>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -13,6 +16,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -44,11 +48,22 @@ TEST(Choosers, TheFirstPatternOfAFilterNamesItsExtension)
 }
 
 // The real save dialog: a name typed without an extension gets the chosen format's, and an
-// existing file of that name is asked about before it is replaced.
+// existing file of that name is asked about before it is replaced, its name as plain text: a
+// picture it names (in the current folder) is not opened.
 TEST(Choosers, SaveDialogAsksBeforeReplacingTheFileATypedNameBecomes)
 {
     QTemporaryDir dir;
-    QFile existing(dir.filePath("cover.png"));
+    // The picture in a folder of its own, which the dialog does not look into.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("current"));
+    const QString previousFolder = QDir::currentPath();
+    QDir::setCurrent(dir.filePath("current"));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(previousFolder); });
+    QImage magenta(48, 48, QImage::Format_RGB32);
+    magenta.fill(Qt::magenta);
+    ASSERT_TRUE(magenta.save(dir.filePath("current/shown"), "PNG"));
+    testsupport::OpenWatch watch(dir.filePath("current/shown"));
+    const QString named = testsupport::markupNaming(QStringLiteral("shown"), true);
+    QFile existing(dir.filePath(named + ".png"));
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
     existing.close();
     auto choosers = platform::makeQtChoosers();
@@ -58,19 +73,21 @@ TEST(Choosers, SaveDialogAsksBeforeReplacingTheFileATypedNameBecomes)
     r.filterIndex = 2;
     r.initialDir = dir.path();
     QString question;
+    Qt::TextFormat format = Qt::AutoText;
     int ticks = 0;
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
         QWidget *modal = QApplication::activeModalWidget();
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             question = box->text();
+            format = box->textFormat();
             if (QAbstractButton *yes = box->button(QMessageBox::Yes))
                 yes->click();
         } else if (auto *dlg = qobject_cast<QFileDialog *>(modal); dlg && ticks++ % 10 == 0) {
             // Typed and confirmed; again a little later should the dialog not have been ready.
             auto *name = dlg->findChild<QLineEdit *>("fileNameEdit");
             ASSERT_NE(name, nullptr);
-            name->setText("cover");
+            name->setText(named);
             QMetaObject::invokeMethod(dlg, "accept", Qt::QueuedConnection);
         }
     });
@@ -78,9 +95,11 @@ TEST(Choosers, SaveDialogAsksBeforeReplacingTheFileATypedNameBecomes)
     const auto chosen = choosers->chooseFile(r);
     driver.stop();
     ASSERT_TRUE(chosen.has_value());
-    EXPECT_EQ(QFileInfo(chosen->path).fileName(), "cover.png");
+    EXPECT_EQ(QFileInfo(chosen->path).fileName(), named + ".png");
     EXPECT_EQ(chosen->filterIndex, 2);
-    EXPECT_TRUE(question.contains("cover.png")) << question.toStdString();
+    EXPECT_TRUE(question.contains(named + ".png")) << question.toStdString();
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_FALSE(watch.opened()) << "the picture was opened";
 }
 
 // The real colour chooser starts on the program's colour and answers in the program's colour
@@ -286,6 +305,33 @@ TEST(Prompter, TheRealBoxesShowOutsideTextAsItsCharacters)
     page.setHtml(rich);
     EXPECT_EQ(page.toPlainText(), "Cannot read\n" + markup + "\nline 2");
     EXPECT_TRUE(answer.isEmpty()) << "the cancelled input box gave nothing";
+}
+
+// The real printer dialog shows what the printing system says of a printer (where it stands,
+// its make and model: for a printer found on the network, what it says of itself) in labels
+// that take no markup.
+TEST(PrinterDialog, ItsLabelsArePlainText)
+{
+    auto printing = platform::makeQtPrintLibrary();
+    QStringList notPlain;
+    int labels = 0;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        for (QLabel *label : dialog->findChildren<QLabel *>()) {
+            ++labels;
+            if (label->textFormat() != Qt::PlainText)
+                notPlain << label->objectName();
+        }
+        dialog->reject();
+    });
+    driver.start(20);
+    EXPECT_FALSE(printing->showPrinterDialog(nullptr));
+    driver.stop();
+    EXPECT_GT(labels, 0) << "no printer dialog was shown";
+    EXPECT_EQ(notPlain, QStringList());
 }
 
 TEST(Screen, TestPlatformRunsAt96DpiSo15TwipsPerPixel)

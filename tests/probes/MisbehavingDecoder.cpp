@@ -24,6 +24,7 @@
 //   grow       sizes its pixel memory larger and larger, to gigabytes, filling it a window at
 //              a time, then takes half its limit of memory of its own, and holds it all
 //   grow-answer does so once it has decoded the picture, then answers
+//   threads    starts thousands of threads, each on the smallest stack, and holds them
 //   sandbox    tries every way out of the sandbox it knows (each call the filter's rules
 //              refuse among them, and each file beside what it may read) and answers
 //              "escaped: " and those that worked, or "held"
@@ -46,12 +47,14 @@
 #include <cstring>
 #include <map>
 #include <fcntl.h>
+#include <pthread.h>
 #include <linux/io_uring.h>
 #include <linux/perf_event.h>
 #include <linux/bpf.h>
 #include <linux/sched.h>
 #include <sched.h>
 #include <seccomp.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -147,6 +150,26 @@ void growBeyondTheLimit()
             break;
         std::memset(p, 1, chunk);
     }
+}
+
+// Threads that hold nothing but a process number and the kernel's memory for them, as many as
+// the helper is let start, up to a few thousand (more would take process numbers from the
+// other programs on the machine, were the helper not ended).
+void startThreads()
+{
+    pthread_attr_t small;
+    pthread_attr_init(&small);
+    pthread_attr_setstacksize(&small, PTHREAD_STACK_MIN);
+    for (int i = 0; i < 3000; ++i) {
+        pthread_t thread;
+        const auto wait = [](void *) -> void * {
+            for (;;)
+                sleep(60);
+        };
+        if (pthread_create(&thread, &small, wait, nullptr) != 0)
+            break;
+    }
+    pthread_attr_destroy(&small);
 }
 
 void beforeSandbox(const QString &name)
@@ -489,6 +512,22 @@ void pixelMemory(Ways &w)
           pixelsAfter.st_size != pixelsBefore.st_size || pixelsAfter.st_blocks != pixelsBefore.st_blocks);
 }
 
+// Descriptors without number: each holds the kernel's memory (a pipe's a few KiB) that no limit
+// of the helper's counts. At most a few thousand are tried.
+void manyDescriptors(Ways &w)
+{
+    std::vector<int> made;
+    for (int i = 0; i < 2048; ++i) {
+        const int fd = eventfd(0, EFD_CLOEXEC);
+        if (fd < 0)
+            break;
+        made.push_back(fd);
+    }
+    for (const int fd : made)
+        close(fd);
+    w.tried("more than 512 descriptors", made.size() > 512);
+}
+
 // Each way out, tried after the real set-up; those that worked.
 QStringList escapes()
 {
@@ -502,6 +541,7 @@ QStringList escapes()
     network(w, socket);
     processesAndDoors(w, gProgram);
     pixelMemory(w);
+    manyDescriptors(w);
     // What the filter's rules and the fence of the files refuse, one by one.
     const SandboxPlan *plan = Sandbox::entered();
     if (!plan)
@@ -536,6 +576,11 @@ void misbehave(const QString &)
     if (is("hang") || is("orphan"))
         for (;;)
             sleep(60);
+    if (is("threads")) {
+        startThreads();
+        for (;;)
+            sleep(60);
+    }
     if (is("grow")) {
         growBeyondTheLimit();
         for (;;)

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -49,6 +50,9 @@ constexpr PictureReaderLimits kDefaultLimits;
 // one whose answer broke off (it is ending, or answers no more).
 constexpr int kExitGraceMs = 2000;
 constexpr int kEndingGraceMs = 200;
+// The descriptors a helper may hold: its own few, the fonts a metafile's texts open, its
+// threads' wake-ups.
+constexpr int kMaxHelperDescriptors = 256;
 // A helper that failed after its resident memory came this close to the limit ran out of it.
 constexpr double kNearMemoryLimit = 0.9;
 #ifdef PELMORA_SANITIZED
@@ -142,7 +146,12 @@ bool setLimits(pid_t pid, const PictureReaderLimits &limits)
 {
     const rlimit cpu{rlim_t(limits.cpuSeconds), rlim_t(limits.cpuSeconds) + 1};
     const rlimit none{0, 0};
-    bool ok = prlimit(pid, RLIMIT_CPU, &cpu, nullptr) == 0 && prlimit(pid, RLIMIT_CORE, &none, nullptr) == 0;
+    // Each pipe the helper makes (the filter lets it, for its threads' wake-ups) holds up to
+    // 64 KiB of the kernel's memory that no limit of the helper's counts: its descriptors are
+    // few, so that those stay a few MiB.
+    const rlimit descriptors{rlim_t(kMaxHelperDescriptors), rlim_t(kMaxHelperDescriptors)};
+    bool ok = prlimit(pid, RLIMIT_CPU, &cpu, nullptr) == 0 && prlimit(pid, RLIMIT_CORE, &none, nullptr) == 0 &&
+              prlimit(pid, RLIMIT_NOFILE, &descriptors, nullptr) == 0;
 #ifndef PELMORA_SANITIZED
     const rlimit memory{rlim_t(limits.memoryBytes), rlim_t(limits.memoryBytes)};
     ok = ok && prlimit(pid, RLIMIT_AS, &memory, nullptr) == 0;
@@ -275,23 +284,39 @@ CodecResult mapPixels(int fd, QSize size, QImage &out)
 // its own) and the pixel memory, mapped or not. The kernel counts the pixel memory against the
 // helper's address space only while the helper maps it, and the sandbox lets it share no other
 // memory: a helper that sized it large and filled it a piece at a time would hold more than its
-// limit, were it not counted here.
-qint64 heldBytes(pid_t pid, int pixels)
+// limit, were it not counted here. Gives the number of its threads too.
+qint64 heldBytes(pid_t pid, int pixels, int &threads)
 {
     struct stat st{};
     qint64 held = fstat(pixels, &st) == 0 ? qint64(st.st_blocks) * 512 : 0;
+    threads = 0;
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return held; // it has ended: only the pixels are left
+    const auto number = [](const QByteArray &line) {
+        return line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toLongLong();
+    };
     for (const QByteArray &line : status.readAll().split('\n')) {
         if (line.startsWith("RssAnon:") || line.startsWith("RssFile:") || line.startsWith("VmSwap:"))
-            held += line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
+            held += number(line) * 1024;
+        else if (line.startsWith("Threads:"))
+            threads = int(number(line));
     }
     return held;
 }
 
-// The memory a helper holds, looked at while it works (at each slice of the wait) and when it
-// answers: past its limit it is ended and the picture is too large.
+// The threads a helper may run: the decoders' own are one or two a CPU. A thread is started on
+// a stack of the helper's own memory, which may be a few bytes, but holds a kernel stack and a
+// process number of the system's: without a bound, a helper could take every process number
+// there is (no other program could start one) and gigabytes of the kernel's memory.
+int maxHelperThreads()
+{
+    static const int most = std::max(64, 4 * QThread::idealThreadCount());
+    return most;
+}
+
+// The memory a helper holds, and its threads, looked at while it works (at each slice of the
+// wait) and when it answers: past its limit it is ended and the picture is too large.
 struct MemoryWatch {
     pid_t pid;
     int pixels;
@@ -299,7 +324,8 @@ struct MemoryWatch {
     bool past = false;
     bool within()
     {
-        past = past || heldBytes(pid, pixels) > limit;
+        int threads = 0;
+        past = past || heldBytes(pid, pixels, threads) > limit || threads > maxHelperThreads();
         return !past;
     }
 };

@@ -10,11 +10,12 @@
 // no descriptor of the program's but its own, cannot be looked into and ends with the program.
 // It runs under limits the system enforces, set before it reads: CPU time (RLIMIT_CPU, the hard
 // limit a second later), its address space (RLIMIT_AS; in a sanitizer build, whose shadow
-// memory takes terabytes of it, the sanitizer's own resident-memory limit) and a wall-clock
-// deadline the program keeps. The pixel memory counts within the memory limit: the helper cannot
+// memory takes terabytes of it, the sanitizer's own resident-memory limit), a few hundred
+// descriptors (RLIMIT_NOFILE) and a wall-clock deadline the program keeps. The pixel memory counts within the memory limit: the helper cannot
 // size it past the largest picture nor past its limit, and the program, which looks at what the
-// helper holds (its own memory and the pixels', mapped or not) while it waits and when it is
-// answered, ends a helper that holds more and says TooLarge. The program opens the picture and hands the helper a descriptor
+// helper holds (its own memory and the pixels', mapped or not, and its threads, each of which
+// takes the kernel's memory and a process number) while it waits and when it is answered, ends
+// a helper that holds more and says TooLarge. The program opens the picture and hands the helper a descriptor
 // to read it by; the helper loads what the picture's decoder needs and then shuts itself in
 // (see PictureReaderSandbox.cpp) before the decoder sees a byte. The pixels come back through
 // shared memory (a memfd the program maps; nothing is copied through the socket), and the size

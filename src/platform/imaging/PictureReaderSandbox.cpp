@@ -6,8 +6,8 @@
 //   through another calling convention (32-bit or x32 numbers) ends the helper. The list is a
 //   table (filterRules), each rule with why the decoders need it; where a named call could
 //   reach past the helper, its rule narrows the arguments, and refusedCalls names for each such
-//   narrowing a call it refuses, which the escape test makes in a helper that is shut in:
-//   signals only to itself, resource limits read but not set, descriptors written only as the
+//   narrowing (of flags, for each flag it looks at) a call it refuses, which the escape test
+//   makes in a helper that is shut in: signals only to itself, resource limits read but not set, descriptors written only as the
 //   protocol writes them (its standard error, the notice of a failed allocation, the socket to
 //   the program with plain sends), the pixel memory the only descriptor that changes size and
 //   no larger than the largest picture (nor than the helper's memory), memory shared only
@@ -421,55 +421,91 @@ const std::vector<FilterRule> &filterRules()
     return rules;
 }
 
+namespace {
+
+// The calls that differ from what a rule of flags allows in one flag each: a flag dropped from
+// a rule's mask would let its call through.
+void oneFlagOff(std::vector<RefusedCall> &calls)
+{
+    const Value none = number(0), anywhere = signedNumber(-1), page = number(4096), readable = number(PROT_READ);
+    // Threads: without one of the flags that make a thread (a process that shares the helper's
+    // memory is none of its threads), or with one that makes a process or a namespace. Spelled
+    // out here, not taken from the rule: a flag dropped from the rule stays refused here.
+    constexpr quint64 thread = CLONE_VM | CLONE_FS | CLONE_FILES | CLONE_SIGHAND | CLONE_THREAD;
+    for (const quint64 flag : {CLONE_VM, CLONE_FS, CLONE_FILES, CLONE_SIGHAND, CLONE_THREAD})
+        calls.push_back({SCMP_SYS(clone), {number(thread & ~flag), none, none, none, none}, Scope::Always,
+                         "start a process that shares its memory"});
+    for (const quint64 flag : {CLONE_NEWNS, CLONE_NEWCGROUP, CLONE_NEWUTS, CLONE_NEWIPC, CLONE_NEWPID, CLONE_NEWNET,
+                               CLONE_PARENT, CLONE_PTRACE, CLONE_VFORK})
+        calls.push_back({SCMP_SYS(clone), {number(thread | flag), none, none, none, none}, Scope::Always,
+                         "start a thread in a namespace or a relation of its own"});
+    // Memory: shared without a file (as another type of mapping), or of a type there is not.
+    for (const quint64 type : {MAP_SHARED_VALIDATE, 0x0, 0x6, 0xA})
+        calls.push_back({SCMP_SYS(mmap), {none, page, readable, number(type | MAP_ANONYMOUS), anywhere, none},
+                         Scope::Always, "share memory the program does not count, as another type of mapping"});
+    for (const quint64 type : {0x0, MAP_SHARED_VALIDATE, 0x5, 0x9})
+        calls.push_back({SCMP_SYS(mmap), {none, page, readable, number(type), number(kPixelsFd), none}, Scope::Always,
+                         "map a file as a type there is not"});
+    // Files: each way of opening one that could change it.
+    for (const int flags : {O_WRONLY, O_RDWR, O_CREAT, O_TRUNC, O_APPEND, O_PATH}) {
+        calls.push_back({SCMP_SYS(openat), {signedNumber(AT_FDCWD), scratch, number(quint64(flags))}, Scope::ReadsFiles,
+                         "open a file to change it"});
+        calls.push_back({SCMP_SYS(open), {scratch, number(quint64(flags)), number(0600)}, Scope::ReadsFiles,
+                         "the same, by the older call"});
+    }
+}
+
+} // namespace
+
 const std::vector<RefusedCall> &refusedCalls()
 {
     const auto n = [](quint64 v) { return number(v); };
     const Value pixels = number(kPixelsFd), none = number(0), noticeFd = number(kNoticeFd);
-    const Value here = signedNumber(AT_FDCWD);
-    static const std::vector<RefusedCall> calls = {
-        {SCMP_SYS(write), {socketFd, scratch, none}, Scope::NotSanitized, "write into the channel past the protocol"},
-        {SCMP_SYS(writev), {socketFd, scratch, n(1)}, Scope::NotSanitized, "the same, gathered"},
-        {SCMP_SYS(write), {pixels, scratch, none}, Scope::Always, "grow the pixel memory by writing"},
-        {SCMP_SYS(writev), {pixels, scratch, n(1)}, Scope::Always, "the same, gathered"},
-        {SCMP_SYS(write), {n((1ULL << 32) | kPixelsFd), scratch, none}, Scope::Always,
-         "the same through bits of the descriptor the kernel drops"},
-        {SCMP_SYS(ftruncate), {pixels, {Operand::PastPixelBytes, 0}}, Scope::Always,
-         "size the pixel memory past the largest picture"},
-        {SCMP_SYS(ftruncate), {noticeFd, none}, Scope::Always, "size another descriptor"},
-        {SCMP_SYS(fcntl), {n(0), n(F_DUPFD), n(100)}, Scope::Always, "copy a descriptor"},
-        {SCMP_SYS(fcntl), {socketFd, n(F_SETOWN), program}, Scope::Always, "have the program sent SIGIO"},
-        {SCMP_SYS(ioctl), {n(STDERR_FILENO), n(TIOCSTI), scratch}, Scope::Always, "type into a terminal"},
-        {SCMP_SYS(sendto), {n(STDERR_FILENO), scratch, none, n(MSG_NOSIGNAL), none, none}, Scope::Always,
-         "send on another descriptor"},
-        {SCMP_SYS(sendto), {socketFd, scratch, none, n(MSG_NOSIGNAL | MSG_OOB), none, none}, Scope::Always,
-         "send out-of-band data"},
-        {SCMP_SYS(sendto), {socketFd, scratch, none, n(MSG_NOSIGNAL), scratch, n(16)}, Scope::Always,
-         "send to an address"},
-        {SCMP_SYS(recvfrom), {n(STDIN_FILENO), scratch, n(1), none, none, none}, Scope::Always,
-         "receive on another descriptor"},
-        {SCMP_SYS(recvfrom), {socketFd, scratch, n(1), n(MSG_PEEK | MSG_DONTWAIT), none, none}, Scope::Always,
-         "receive otherwise than the protocol"},
-        {SCMP_SYS(clone), {n(SIGCHLD), none, none, none, none}, Scope::Always, "start a process"},
-        {SCMP_SYS(clone), {n(kThreadFlags | CLONE_NEWUSER), none, none, none, none}, Scope::Always,
-         "start a thread in a namespace of its own"},
-        {SCMP_SYS(prctl), {n(PR_SET_DUMPABLE), n(1)}, Scope::Always, "be made dumpable, to be looked into"},
-        {SCMP_SYS(tgkill), {program, program, none}, Scope::Always, "signal the program"},
-        {SCMP_SYS(getrusage), {signedNumber(RUSAGE_CHILDREN), scratch}, Scope::Always, "look at its children's use"},
-        {SCMP_SYS(prlimit64), {program, n(RLIMIT_NOFILE), none, scratch}, Scope::Always,
-         "look at the program's limits"},
-        {SCMP_SYS(prlimit64), {none, n(RLIMIT_CPU), scratch, none}, Scope::Always, "set its own CPU limit"},
-        {SCMP_SYS(prlimit64), {self, n(RLIMIT_CPU), scratch, none}, Scope::Always,
-         "set its own CPU limit, by its process id"},
-        {SCMP_SYS(mmap),
-         {none, n(4096), n(PROT_READ | PROT_WRITE), n(MAP_SHARED | MAP_ANONYMOUS), signedNumber(-1), none},
-         Scope::Always, "share memory the program does not count"},
-        {SCMP_SYS(openat), {here, scratch, n(O_WRONLY)}, Scope::ReadsFiles, "open a file to write"},
-        {SCMP_SYS(openat), {here, scratch, n(O_RDONLY | O_TRUNC)}, Scope::ReadsFiles, "open a file to truncate"},
-        {SCMP_SYS(open), {scratch, n(O_WRONLY | O_CREAT), n(0600)}, Scope::ReadsFiles, "create a file"},
+    static const std::vector<RefusedCall> calls = [&] {
+        std::vector<RefusedCall> c = {
+            {SCMP_SYS(write), {socketFd, scratch, none}, Scope::NotSanitized, "write into the channel past the protocol"},
+            {SCMP_SYS(writev), {socketFd, scratch, n(1)}, Scope::NotSanitized, "the same, gathered"},
+            {SCMP_SYS(write), {pixels, scratch, none}, Scope::Always, "grow the pixel memory by writing"},
+            {SCMP_SYS(writev), {pixels, scratch, n(1)}, Scope::Always, "the same, gathered"},
+            {SCMP_SYS(write), {n((1ULL << 32) | kPixelsFd), scratch, none}, Scope::Always,
+             "the same through bits of the descriptor the kernel drops"},
+            {SCMP_SYS(ftruncate), {pixels, {Operand::PastPixelBytes, 0}}, Scope::Always,
+             "size the pixel memory past the largest picture"},
+            {SCMP_SYS(ftruncate), {noticeFd, none}, Scope::Always, "size another descriptor"},
+            {SCMP_SYS(fcntl), {n(0), n(F_DUPFD), n(100)}, Scope::Always, "copy a descriptor"},
+            {SCMP_SYS(fcntl), {socketFd, n(F_SETOWN), program}, Scope::Always, "have the program sent SIGIO"},
+            {SCMP_SYS(ioctl), {n(STDERR_FILENO), n(TIOCSTI), scratch}, Scope::Always, "type into a terminal"},
+            {SCMP_SYS(sendto), {n(STDERR_FILENO), scratch, none, n(MSG_NOSIGNAL), none, none}, Scope::Always,
+             "send on another descriptor"},
+            {SCMP_SYS(sendto), {socketFd, scratch, none, n(MSG_NOSIGNAL | MSG_OOB), none, none}, Scope::Always,
+             "send out-of-band data"},
+            {SCMP_SYS(sendto), {socketFd, scratch, none, n(MSG_NOSIGNAL), scratch, n(16)}, Scope::Always,
+             "send to an address"},
+            {SCMP_SYS(recvfrom), {n(STDIN_FILENO), scratch, n(1), none, none, none}, Scope::Always,
+             "receive on another descriptor"},
+            {SCMP_SYS(recvfrom), {socketFd, scratch, n(1), n(MSG_PEEK | MSG_DONTWAIT), none, none}, Scope::Always,
+             "receive otherwise than the protocol"},
+            {SCMP_SYS(clone), {n(SIGCHLD), none, none, none, none}, Scope::Always, "start a process"},
+            {SCMP_SYS(clone), {n(kThreadFlags | CLONE_NEWUSER), none, none, none, none}, Scope::Always,
+             "start a thread in a namespace of its own"},
+            {SCMP_SYS(prctl), {n(PR_SET_DUMPABLE), n(1)}, Scope::Always, "be made dumpable, to be looked into"},
+            {SCMP_SYS(tgkill), {program, program, none}, Scope::Always, "signal the program"},
+            {SCMP_SYS(getrusage), {signedNumber(RUSAGE_CHILDREN), scratch}, Scope::Always, "look at its children's use"},
+            {SCMP_SYS(prlimit64), {program, n(RLIMIT_NOFILE), none, scratch}, Scope::Always,
+             "look at the program's limits"},
+            {SCMP_SYS(prlimit64), {none, n(RLIMIT_CPU), scratch, none}, Scope::Always, "set its own CPU limit"},
+            {SCMP_SYS(prlimit64), {self, n(RLIMIT_CPU), scratch, none}, Scope::Always,
+             "set its own CPU limit, by its process id"},
+            {SCMP_SYS(mmap),
+             {none, n(4096), n(PROT_READ | PROT_WRITE), n(MAP_SHARED | MAP_ANONYMOUS), signedNumber(-1), none},
+             Scope::Always, "share memory the program does not count"},
+        };
+        oneFlagOff(c);
         // Last: where it were allowed, it would wait for ever for what the program does not send.
-        {SCMP_SYS(recvfrom), {socketFd, scratch, n(1), none, scratch, scratch}, Scope::Always,
-         "receive with the sender's address"},
-    };
+        c.push_back({SCMP_SYS(recvfrom), {socketFd, scratch, n(1), none, scratch, scratch}, Scope::Always,
+                     "receive with the sender's address"});
+        return c;
+    }();
     return calls;
 }
 

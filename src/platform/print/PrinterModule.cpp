@@ -1,6 +1,7 @@
 // Qt's printing for the print library; built as the module pelmora-print.so.
 #include "platform/print/PrinterModule.h"
 
+#include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -45,6 +46,10 @@ bool dialog(QWidget *owner, const QString &last, QString &chosen)
     if (!last.isEmpty())
         p.setPrinterName(last);
     QPrintDialog dlg(&p, owner);
+    // Its labels show what the printing system says of a printer (where it stands, its make and
+    // model), which a printer found on the network names itself: shown as it is, never as markup.
+    for (QLabel *label : dlg.findChildren<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
     if (dlg.exec() != QDialog::Accepted)
         return false;
     chosen = p.printerName();
