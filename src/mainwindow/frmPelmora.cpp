@@ -51,20 +51,24 @@ constexpr double kPreviewMaxHeightTwips = 3495;
 constexpr int kPreviewMargin = 8;
 
 // What both sides show until a picture is loaded: 480 pixels square, light grey-blue growing
-// darker from top to bottom. Drawn, not read from a file, since it is part of every start.
-QImage startPicture()
+// darker from top to bottom. Drawn, not read from a file, since it is part of every start;
+// fitted to a side's preview it is drawn again at that size rather than resized, which would
+// start the filters' threads before the window is even shown.
+constexpr int kStartPictureSide = 480;
+
+QImage startPicture(QSize size)
 {
-    constexpr int kSide = 480;
     constexpr int kTop[3] = {241, 244, 249}, kBottom[3] = {211, 219, 232};
     // In the format the program works pictures in, so that a side takes it as it is.
-    QImage picture(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < kSide; ++y) {
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    const int h = picture.height();
+    for (int y = 0; y < h; ++y) {
         int c[3];
         for (int i = 0; i < 3; ++i)
-            c[i] = kTop[i] + roundToInt(double(kBottom[i] - kTop[i]) * y / (kSide - 1));
+            c[i] = kTop[i] + (h > 1 ? roundToInt(double(kBottom[i] - kTop[i]) * y / (h - 1)) : 0);
         const QRgb colour = qRgb(c[0], c[1], c[2]);
         QRgb *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
-        std::fill(row, row + kSide, colour);
+        std::fill(row, row + picture.width(), colour);
     }
     return picture;
 }
@@ -84,9 +88,6 @@ frmPelmora::frmPelmora(QWidget *parent) : QMainWindow(parent), ui(std::make_uniq
     timTip->setObjectName(QStringLiteral("timTip"));
     timTip->setSingleShot(true);
     timTip->setInterval(0); // once the window is up
-    const QImage start = startPicture();
-    for (PictureBox *box : picVisible)
-        box->setPicture(start);
     connectControls();
     Form_Load();
 }
@@ -315,10 +316,8 @@ void frmPelmora::Form_Load()
 
         timTip->start();
 
-        for (size_t s = 0; s < 2; ++s) {
-            igxBackup[s]->setQImage(picVisible[s]->picture(), platform::kNoUndo);
-            layoutPreview(int(s));
-        }
+        for (int s = 0; s < 2; ++s)
+            showStartPicture(s);
 
         // A stored medium or format that names nothing there starts with the first one.
         int medium = 0;
@@ -500,6 +499,23 @@ void frmPelmora::layoutPreview(int side)
     lblLoadPic[k]->setGeometry(box->geometry().adjusted(8, 8, -8, -8));
 }
 
+void frmPelmora::showStartPicture(int side)
+{
+    const size_t k = size_t(side);
+    layoutPreview(side);
+    // Drawn at once at the size the side's box shows it, as a refit would make it.
+    const QSize base(kStartPictureSide, kStartPictureSide);
+    QSize shown = fittedImageSize(base, previewBoxPixels(side));
+    if (shown.isEmpty())
+        shown = base;
+    const QImage start = startPicture(shown);
+    picVisible[k]->setPicture(start);
+    igxBackup[k]->setQImage(start, platform::kNoUndo);
+    mStartPictureKey[k] = igxBackup[k]->qimage().cacheKey();
+    mSizeFitBase[k] = base;
+    mSizeFitted[k] = shown;
+}
+
 void frmPelmora::refitSideImage(int side)
 {
     const size_t k = size_t(side);
@@ -512,8 +528,14 @@ void frmPelmora::refitSideImage(int side)
     if (now != mSizeFitted[k] || mSizeFitBase[k].isEmpty())
         mSizeFitBase[k] = now;
     const QSize target = fittedImageSize(mSizeFitBase[k], previewBoxPixels(side));
-    if (!target.isEmpty() && target != now)
-        image->resize(target.width(), target.height(), 13, platform::kNoUndo);
+    if (!target.isEmpty() && target != now) {
+        if (image->qimage().cacheKey() == mStartPictureKey[k]) {
+            image->setQImage(startPicture(target), platform::kNoUndo, image->imageType());
+            mStartPictureKey[k] = image->qimage().cacheKey();
+        } else {
+            image->resize(target.width(), target.height(), 13, platform::kNoUndo);
+        }
+    }
     mSizeFitted[k] = QSize(image->width(), image->height());
 }
 
