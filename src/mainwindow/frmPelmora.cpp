@@ -50,10 +50,11 @@ constexpr double kPreviewMaxHeightTwips = 3495;
 // Room around the preview for the cut border (pixels).
 constexpr int kPreviewMargin = 8;
 
-// What both sides show until a picture is loaded: 480 pixels square, light grey-blue growing
-// darker from top to bottom. Drawn, not read from a file, since it is part of every start;
-// fitted to a side's preview it is drawn again at that size rather than resized, which would
-// start the filters' threads before the window is even shown.
+// What both sides show until a picture is loaded: light grey-blue growing darker from top to
+// bottom, as large as the side's preview box, so that the box shows the side's own pixels and
+// holds no copy of them. Drawn, not read from a file, since it is part of every start; a new
+// format draws it anew at the box's new size rather than resizing it, which would start the
+// filters' threads before the window is even shown. A box not laid out yet gets 480 square.
 constexpr int kStartPictureSide = 480;
 
 QImage startPicture(QSize size)
@@ -501,19 +502,23 @@ void frmPelmora::layoutPreview(int side)
 
 void frmPelmora::showStartPicture(int side)
 {
-    const size_t k = size_t(side);
     layoutPreview(side);
-    // Drawn at once at the size the side's box shows it, as a refit would make it.
-    const QSize base(kStartPictureSide, kStartPictureSide);
-    QSize shown = fittedImageSize(base, previewBoxPixels(side));
+    drawStartPicture(side);
+}
+
+void frmPelmora::drawStartPicture(int side)
+{
+    const size_t k = size_t(side);
+    QSize shown = picVisible[k]->size();
     if (shown.isEmpty())
-        shown = base;
+        shown = QSize(kStartPictureSide, kStartPictureSide);
     const QImage start = startPicture(shown);
-    picVisible[k]->setPicture(start);
-    igxBackup[k]->setQImage(start, platform::kNoUndo);
+    igxBackup[k]->setQImage(start, platform::kNoUndo, igxBackup[k]->imageType());
     mStartPictureKey[k] = igxBackup[k]->qimage().cacheKey();
-    mSizeFitBase[k] = base;
-    mSizeFitted[k] = shown;
+    mSizeFitBase[k] = mSizeFitted[k] = shown;
+    // Without objects the preview is the side's picture itself.
+    if (!sideHoldsObjects(k))
+        picVisible[k]->setPicture(start);
 }
 
 void frmPelmora::refitSideImage(int side)
@@ -523,19 +528,18 @@ void frmPelmora::refitSideImage(int side)
     if (!image || image->isEmpty())
         return;
     const QSize now(image->width(), image->height());
+    if (image->qimage().cacheKey() == mStartPictureKey[k]) {
+        if (now != picVisible[k]->size())
+            drawStartPicture(side);
+        return;
+    }
     // An image changed since the last refit (loaded, edited, a new background) is the base
     // of the refits from now on.
     if (now != mSizeFitted[k] || mSizeFitBase[k].isEmpty())
         mSizeFitBase[k] = now;
     const QSize target = fittedImageSize(mSizeFitBase[k], previewBoxPixels(side));
-    if (!target.isEmpty() && target != now) {
-        if (image->qimage().cacheKey() == mStartPictureKey[k]) {
-            image->setQImage(startPicture(target), platform::kNoUndo, image->imageType());
-            mStartPictureKey[k] = image->qimage().cacheKey();
-        } else {
-            image->resize(target.width(), target.height(), 13, platform::kNoUndo);
-        }
-    }
+    if (!target.isEmpty() && target != now)
+        image->resize(target.width(), target.height(), 13, platform::kNoUndo);
     mSizeFitted[k] = QSize(image->width(), image->height());
 }
 

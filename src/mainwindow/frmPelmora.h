@@ -193,8 +193,9 @@ private:
     void connectControls();
     void setTabOrder();
     void layoutPreview(int side);
-    // The picture a side starts with, drawn at the size its box shows it.
+    // The picture a side starts with, drawn as large as its box, and drawn anew for a new box.
     void showStartPicture(int side);
+    void drawStartPicture(int side);
     void refitSideImage(int side);
     // After the side's picture of the size before has been replaced, turned or stepped back:
     // the side's objects, where it keeps them, stay where and as large as they were on the

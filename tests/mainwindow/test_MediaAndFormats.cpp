@@ -112,18 +112,20 @@ TEST_F(MediaAndFormats, AFormatChoiceFillsTheFourBoxesAndSizesThePreview)
     EXPECT_EQ(gObjCover().LeftListIndex(), 2);
 }
 
-TEST_F(MediaAndFormats, TheStartPictureTakesEachBoxsShapeAndALoadedPictureIsRefitted)
+TEST_F(MediaAndFormats, TheStartPictureIsAsLargeAsItsBoxAndALoadedPictureIsRefitted)
 {
     writeFile("data/mycover.dat", "WIDE;10;30;1;2;3,5;4;0;0;0;1;0;0;1;0\r\n"
                                   "SQUARE;12;12;1;2;3;4;0;0;0;0;0;0;0;0\r\n"
                                   "LOW;12;12;1;2;3;4;0;1500;0;0;0;0;0;0\r\n");
     options("LASTMEDIUM=5\r\nLASTCOVERLEFT=1\r\nLASTCOVERRIGHT=0\r\n");
     start();
-    // The grey-blue gradient, top to bottom, 480 pixels square brought to the shape of the
-    // side's box.
+    // The grey-blue gradient, top to bottom, as large as the side's box, which shows the side's
+    // own pixels.
     const auto expectStartPicture = [&](const QSize &size) {
         const QImage &img = igxBackup[0]->qimage();
         ASSERT_EQ(img.size(), size);
+        EXPECT_EQ(window->picVisible[0]->size(), size);
+        EXPECT_EQ(window->picVisible[0]->picture().cacheKey(), img.cacheKey()) << "no copy for the preview";
         const int last = img.height() - 1;
         for (const auto &[x, y, colour] : {std::tuple{0, 0, QColor(241, 244, 249)},
                                            std::tuple{img.width() - 1, 0, QColor(241, 244, 249)},
@@ -131,14 +133,11 @@ TEST_F(MediaAndFormats, TheStartPictureTakesEachBoxsShapeAndALoadedPictureIsRefi
             EXPECT_EQ(QColor(img.pixel(x, y)), colour) << x << "," << y;
         EXPECT_EQ(img.pixel(0, last / 2), img.pixel(img.width() - 1, last / 2)) << "rows are of one colour";
     };
-    expectStartPicture(QSize(480, 480));
+    expectStartPicture(QSize(233, 233));
     window->lstCoverNames[0]->setCurrentRow(0);
-    const QSize wide = fittedImageSize(QSize(480, 480), previewBoxPixels(0));
-    ASSERT_EQ(wide.width(), 480);
-    ASSERT_LT(wide.height(), 400);
-    expectStartPicture(wide);
+    expectStartPicture(QSize(345, 233));
     window->lstCoverNames[0]->setCurrentRow(2);
-    expectStartPicture(QSize(480, 480));
+    expectStartPicture(QSize(100, 100));
 
     // A picture of its own is refitted as before, never replaced by the start picture.
     QImage halves(300, 200, QImage::Format_ARGB32_Premultiplied);
@@ -151,7 +150,7 @@ TEST_F(MediaAndFormats, TheStartPictureTakesEachBoxsShapeAndALoadedPictureIsRefi
     window->loadCover(0, *picture);
     window->lstCoverNames[0]->setCurrentRow(1);
     const QImage &shown = igxBackup[0]->qimage();
-    ASSERT_EQ(shown.size(), QSize(300, 300));
+    ASSERT_EQ(shown.size(), QSize(300, 300)) << "brought to the square box's shape";
     EXPECT_EQ(QColor(shown.pixel(5, 150)), QColor(40, 40, 200));
     EXPECT_EQ(QColor(shown.pixel(295, 150)), QColor(200, 40, 40));
 }
