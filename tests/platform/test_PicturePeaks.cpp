@@ -29,9 +29,13 @@ QImage photo()
     return img;
 }
 
-// The growth of the resident peak while step runs, in bytes; -1 where it cannot be measured.
+// The growth of the resident peak while step runs, in bytes; -1 where it cannot be measured
+// (also under AddressSanitizer, whose quarantine keeps freed pictures resident).
 qint64 peakOf(const std::function<void()> &step)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    return -1;
+#endif
     if (!platform::resetPeakResident())
         return -1;
     const qint64 before = platform::processStatusKb("VmRSS:");
@@ -74,7 +78,7 @@ TEST(PicturePeaks, AWholePictureStepHoldsThePictureItMakesAndNotAlsoItsSource)
             const QString undo = recorded ? QStringLiteral("step") : platform::kNoUndo;
             const qint64 peak = peakOf([&] { step.run(*image, undo); });
             if (peak < 0)
-                GTEST_SKIP() << "the resident high-water mark cannot be reset here";
+                GTEST_SKIP() << "the resident high-water mark cannot be measured here";
             EXPECT_LE(peak, step.made + kSlack) << step.name << (recorded ? ", recorded" : ", no undo") << ": "
                                            << peak / (1024 * 1024) << " MiB";
             if (recorded) {
