@@ -197,3 +197,15 @@ TEST_F(ProfileFileDisk, WriteLeavesNoTemporaryFiles)
         ASSERT_TRUE(ProfileFile::writeString(file(), "S", "a", QString::number(i)));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"test.ini"});
 }
+
+// Names are folded as Qt folds them, also past plain ASCII, whichever way is taken.
+TEST(ProfileFileRead, NamesFoldAsQtFoldsThem)
+{
+    for (const QString &name : {QString(), QStringLiteral("frmPelmora.cmdSave_0"), QStringLiteral("already lower 123"),
+                                QStringLiteral("[@`{~ AZaz]"), QStringLiteral("GRÖSSE"), QStringLiteral("Straße"),
+                                QStringLiteral("ΣΊΣΥΦΟΣ"), QString::fromUtf16(u"K\u212A")})
+        EXPECT_EQ(platform::foldedName(name), name.toCaseFolded()) << name.toStdString();
+    // A name with nothing to fold is the same string, not a copy.
+    const QString lower = QStringLiteral("options.lastmedium");
+    EXPECT_TRUE(platform::foldedName(lower).isSharedWith(lower));
+}

@@ -7,9 +7,29 @@
 #include <QFileInfo>
 
 namespace platform {
+
+QString foldedName(const QString &name)
+{
+    const auto *p = reinterpret_cast<const char16_t *>(name.utf16());
+    const qsizetype n = name.size();
+    bool upper = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] >= 0x80)
+            return name.toCaseFolded();
+        upper = upper || (p[i] >= u'A' && p[i] <= u'Z');
+    }
+    if (!upper)
+        return name;
+    QString folded(n, Qt::Uninitialized);
+    char16_t *d = reinterpret_cast<char16_t *>(folded.data());
+    for (qsizetype i = 0; i < n; ++i)
+        d[i] = p[i] >= u'A' && p[i] <= u'Z' ? char16_t(p[i] + (u'a' - u'A')) : p[i];
+    return folded;
+}
+
 namespace {
 
-QString fold(const QString &s) { return s.toCaseFolded(); }
+QString fold(const QString &s) { return foldedName(s); }
 
 bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
 

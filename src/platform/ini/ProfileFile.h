@@ -85,4 +85,9 @@ private:
     bool hasNul_ = false;
 };
 
+// A section or key name case-folded, as names are compared. Names of plain ASCII letters, as
+// the program's files have them, are folded without Qt's Unicode tables, which reading a
+// language file's thousand names at every start would otherwise spend milliseconds in.
+QString foldedName(const QString &name);
+
 } // namespace platform
