@@ -115,7 +115,7 @@ QString clsEnvAll::lookup(const QString &key, const QString &defaultValue, Expan
         if (state.path.size() > kMaxExpansionDepth)
             return QString();
         if (const auto e = envVars().Item(key)) {
-            const QString folded = key.toCaseFolded();
+            const QString folded = platform::foldedName(key);
             if (state.path.contains(folded))
                 return QString();
             state.path.append(folded);
