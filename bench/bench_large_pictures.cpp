@@ -1,16 +1,20 @@
 // The largest pictures the loading limits accept, worked on as a user does: a 12000 x 9000
 // JPEG (108 megapixels, 432 MB of pixels) loaded through the picture reader onto a side of the
-// main window, then the graphics editor opened on it, closed with OK, sharpened, softened,
-// brightened, turned and given a new background, the side sharpened in the main window and
-// printed into a PDF document; and a 16384 x 7600 PNG (124.5 megapixels) opened on a side
-// without objects and on one with a text and a picture that are kept.
+// main window, shown, then the graphics editor opened on it (a window of its own, as the user
+// sees it), closed with OK, sharpened, softened, brightened, turned and given a new background,
+// the side sharpened in the main window and printed into a PDF document; and a 16384 x 7600 PNG
+// (124.5 megapixels) opened on a side without objects and on one with a text and a picture that
+// are kept. Where an argument says so (/1), the side keeps a 72-point text through it all.
 //
-// Each operation is held to a goal for the whole process: its resident high-water mark while
-// it runs (process_MiB), with the program as it stands before it holding the picture. Holding
-// a side: the picture's pixel bytes and 64 MiB; printing it and opening or closing the editor
-// on it: twice its pixel bytes and 64 MiB; an effect: three times its pixel bytes. Opening a
-// picture on a side also keeps to its pixel bytes and 8 MiB above what the program held before
-// (added_MiB), with objects kept as without. An operation past its goal fails its benchmark.
+// What a user's program takes is the program and its picture readers: the helper that read the
+// picture (its peak, less the pixels it handed over through the shared memory the program
+// holds) and any reader waiting for the next picture (what it holds resident). Each operation
+// is held to a goal for all of them together: the program's resident high-water mark while it
+// runs and the readers beside it (process_MiB, readers_MiB). Opening a picture on a side: its
+// pixel bytes and 64 MiB above what the program and its readers held before (added_MiB), with
+// the kept text as without; printing the side and opening or closing the editor on it: twice
+// its pixel bytes and 64 MiB in all; an effect: three times its pixel bytes in all. An
+// operation past its goal fails its benchmark.
 #include "canvas/Globals.h"
 #include "canvas/clsMoveableObjects.h"
 #include "canvas/clsTextObject.h"
@@ -31,6 +35,7 @@
 #include "mainwindow/clsCover.h"
 #include "mainwindow/frmPelmora.h"
 #include "platform/imaging/ImgxCanvas.h"
+#include "platform/imaging/PictureReader.h"
 #include "platform/print/PrintLibrary.h"
 #include "platform/ui/Prompter.h"
 #include "platform/widgets/ButtonPlus.h"
@@ -46,9 +51,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 
 #include "PeakMemory.h"
 #include "BenchRun.h"
@@ -62,20 +71,46 @@ constexpr int kWideWidth = 16384, kWideHeight = 7600;
 constexpr qint64 kWidePixelBytes = 4LL * kWideWidth * kWideHeight;
 constexpr qint64 kMiB = 1024 * 1024;
 
-// What an operation may take: for the whole process, as a multiple of the picture's pixel
-// bytes and some MiB; and, where given, above what the process held before it.
+// What an operation may take for the program and its readers, as a multiple of the picture's
+// pixel bytes and some MiB: in all, or above what they held before it.
 struct Goal {
     qint64 pixelBytes;
     int times;
     qint64 slack;
-    qint64 addedSlack = -1; // -1: no goal above what was held
+    bool aboveHeld = false;
 
-    qint64 process() const { return times * pixelBytes + slack; }
+    qint64 bytes() const { return times * pixelBytes + slack; }
 };
-constexpr Goal kHold{kPixelBytes, 1, 64 * kMiB, 8 * kMiB};
-constexpr Goal kHoldWide{kWidePixelBytes, 1, 64 * kMiB, 8 * kMiB};
+constexpr Goal kHold{kPixelBytes, 1, 64 * kMiB, true};
+constexpr Goal kHoldWide{kWidePixelBytes, 1, 64 * kMiB, true};
 constexpr Goal kTwice{kPixelBytes, 2, 64 * kMiB};
 constexpr Goal kThrice{kPixelBytes, 3, 0};
+
+// A field of a process's status in bytes, 0 where the process is gone.
+qint64 statusBytes(pid_t pid, const char *field)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field, 0) == 0)
+            return std::stoll(line.substr(std::strlen(field))) * 1024;
+    return 0;
+}
+
+// What the picture readers started by the program hold resident now (a reader waiting for the
+// next picture): its children, listed by each of its threads.
+qint64 waitingReadersBytes()
+{
+    qint64 sum = 0;
+    std::error_code error;
+    for (const auto &task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream list(task.path() / "children");
+        pid_t child;
+        while (list >> child)
+            sum += statusBytes(child, "VmRSS:");
+    }
+    return sum;
+}
 
 double processCpuSeconds()
 {
@@ -233,45 +268,76 @@ void closeEditor(frmGrafik *editor)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Measures one operation: the process's peak while it runs and its growth above what was held
-// before, its CPU time, and its goal.
-void measure(benchmark::State &state, const Goal &goal, const std::function<void()> &work)
+// Measures one operation: the peak of the program and its readers while it runs and its growth
+// above what they held before, its CPU time, and its goal. loadedPixels: the operation reads a
+// picture of that many pixel bytes through a reader, whose peak beyond them counts too.
+void measure(benchmark::State &state, const Goal &goal, const std::function<void()> &work, qint64 loadedPixels = 0)
 {
     const double cpu = processCpuSeconds();
     QElapsedTimer wall;
     wall.start();
-    qint64 process = 0;
+    const qint64 readersBefore = waitingReadersBytes();
+    qint64 process = 0, readers = 0;
     const auto added = bench::measurePeak(state, [&] {
         work();
         QApplication::processEvents(); // the result shown
         process = platform::processStatusKb("VmHWM:") * 1024;
     });
     state.SetIterationTime(double(wall.nsecsElapsed()) * 1e-9);
+    if (loadedPixels > 0)
+        readers += std::max<qint64>(0, platform::lastPictureReaderRun().helperPeakBytes - loadedPixels);
+    readers += waitingReadersBytes();
     const auto mib = [](qint64 bytes) { return double(bytes) / double(kMiB); };
+    const qint64 total = process + readers;
     state.counters["cpu_s"] = processCpuSeconds() - cpu;
     state.counters["pixels_MiB"] = mib(goal.pixelBytes);
     state.counters["process_MiB"] = mib(process);
-    state.counters["goal_MiB"] = mib(goal.process());
+    state.counters["readers_MiB"] = mib(readers);
+    state.counters["goal_MiB"] = mib(goal.bytes());
     state.counters["messages"] = program().messages->shown;
     if (program().messages->shown)
         state.SetLabel(program().messages->last.left(80).toStdString());
     if (!added)
         return;
-    state.counters["added_MiB"] = mib(*added);
-    state.counters["held_MiB"] = mib(process - *added);
+    const qint64 held = process - *added + readersBefore;
+    state.counters["added_MiB"] = mib(total - held);
+    state.counters["held_MiB"] = mib(held);
     // A run that fails shows no counters: what it measured is told beside it.
-    if (process > goal.process()) {
+    const qint64 measured = goal.aboveHeld ? total - held : total;
+    if (measured > goal.bytes()) {
         std::fprintf(stderr,
-                     "process peak %.0f MiB (%.0f MiB held before) over the goal of %.0f MiB (%d x %.0f MiB of "
-                     "pixels + %.0f MiB)\n",
-                     mib(process), mib(process - *added), mib(goal.process()), goal.times, mib(goal.pixelBytes),
-                     mib(goal.slack));
-        state.SkipWithError("the process took more than its goal");
-    } else if (goal.addedSlack >= 0 && *added > goal.pixelBytes + goal.addedSlack) {
-        std::fprintf(stderr, "peak %.0f MiB above what was held, over the picture's %.0f MiB and %.0f MiB\n",
-                     mib(*added), mib(goal.pixelBytes), mib(goal.addedSlack));
-        state.SkipWithError("the operation took more than the picture's pixel bytes above what was held");
+                     "program %.0f MiB and readers %.0f MiB (%.0f MiB held before): %.0f MiB %s, over the goal of "
+                     "%.0f MiB (%d x %.0f MiB of pixels + %.0f MiB)\n",
+                     mib(process), mib(readers), mib(held), mib(measured), goal.aboveHeld ? "above what was held" : "in all",
+                     mib(goal.bytes()), goal.times, mib(goal.pixelBytes), mib(goal.slack));
+        state.SkipWithError("the program and its readers took more than their goal");
     }
+}
+
+// A 72-point text on the side, and with picture also a small picture, as the editor leaves
+// them; a picture loaded afterwards keeps them.
+void giveObjects(int side, bool picture = false)
+{
+    auto &model = gObjPartMoveableObjects[size_t(side)];
+    if (picture) {
+        auto green = platform::ImgxImage::create();
+        green->blank(60, 60, 0x00FF00, 255, 6, platform::kNoUndo);
+        model->AddClsPictureObject(green);
+    }
+    clsTextObject text;
+    text.mstrText = QStringLiteral("Panorama");
+    text.setFontSize(72);
+    model->AddClsTextObject(text);
+    gBoolPartHasObjects[size_t(side)] = true;
+    program().window->convertImageSizeToCover(std::int16_t(side));
+}
+
+// The large picture on the left side, with the kept text where the argument is 1.
+void loadLarge(const benchmark::State &state)
+{
+    if (state.range(0) == 1)
+        giveObjects(0);
+    loadOnto(0);
 }
 
 // The editor open on the large side, an operation in it, the editor cancelled afterwards.
@@ -280,7 +346,7 @@ void inEditor(benchmark::State &state, const Goal &goal, const std::function<voi
     for (auto _ : state) {
         reset();
         program().messages->shown = 0;
-        loadOnto(0);
+        loadLarge(state);
         frmGrafik *editor = openEditor();
         measure(state, goal, [&] { work(*editor); });
         closeEditor(editor);
@@ -293,7 +359,7 @@ void BM_EditorOpen(benchmark::State &state)
     for (auto _ : state) {
         reset();
         program().messages->shown = 0;
-        loadOnto(0);
+        loadLarge(state);
         frmGrafik *editor = nullptr;
         measure(state, kTwice, [&] { editor = openEditor(); });
         closeEditor(editor);
@@ -352,36 +418,21 @@ void BM_SideSharpen(benchmark::State &state)
     for (auto _ : state) {
         reset();
         program().messages->shown = 0;
-        loadOnto(0);
+        loadLarge(state);
         measure(state, kThrice, [] { program().window->cmdSharpen[0]->click(); });
         reset();
     }
 }
 
-// A text and a picture on the side, as the editor leaves them.
-void giveObjects(int side)
-{
-    auto &model = gObjPartMoveableObjects[size_t(side)];
-    auto green = platform::ImgxImage::create();
-    green->blank(60, 60, 0x00FF00, 255, 6, platform::kNoUndo);
-    model->AddClsPictureObject(green);
-    clsTextObject text;
-    text.mstrText = QStringLiteral("Panorama");
-    text.setFontSize(48);
-    model->AddClsTextObject(text);
-    gBoolPartHasObjects[size_t(side)] = true;
-    program().window->convertImageSizeToCover(std::int16_t(side));
-}
-
-// The large side printed without objects (0) and with a text and a picture (1).
+// The large side printed without objects (0) and with the kept text and a picture (1).
 void BM_PrintSide(benchmark::State &state)
 {
     for (auto _ : state) {
         reset();
         program().messages->shown = 0;
-        loadOnto(0);
         if (state.range(0) == 1)
-            giveObjects(0);
+            giveObjects(0, true);
+        loadOnto(0);
         const int before = int(QDir(program().printed).entryList({"print-*.pdf"}).size());
         measure(state, kTwice, [] { program().window->cmdPrint_Click(0); });
         state.counters["documents"] = int(QDir(program().printed).entryList({"print-*.pdf"}).size()) - before;
@@ -396,34 +447,36 @@ void BM_OpenWide(benchmark::State &state)
         reset();
         program().messages->shown = 0;
         if (state.range(0) == 1)
-            giveObjects(0);
-        measure(state, kHoldWide, [] { loadOnto(0, program().widePicture); });
+            giveObjects(0, true);
+        measure(state, kHoldWide, [] { loadOnto(0, program().widePicture); }, kWidePixelBytes);
         state.counters["objects"] = gBoolPartHasObjects[0] ? gObjPartMoveableObjects[0]->colMoveableObjects.count() : 0;
         reset();
     }
 }
 
-// The large picture opened on a side, then held.
+// The large picture opened on a side, then held, without (0) and with the kept text (1).
 void BM_OpenLarge(benchmark::State &state)
 {
     for (auto _ : state) {
         reset();
         program().messages->shown = 0;
-        measure(state, kHold, [] { loadOnto(0); });
+        if (state.range(0) == 1)
+            giveObjects(0);
+        measure(state, kHold, [] { loadOnto(0); }, kPixelBytes);
         reset();
     }
 }
 
-BENCHMARK(BM_OpenLarge)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLarge)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenWide)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EditorOpen)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EditorOk)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Sharpen)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Soften)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Brightness)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RotateQuarter)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NewBackground)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SideSharpen)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorOpen)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorOk)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sharpen)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Soften)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Brightness)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RotateQuarter)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NewBackground)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SideSharpen)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintSide)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,13 +5,17 @@
 #include "mainwindow/clsCover.h"
 #include "mainwindow/frmPelmora.h"
 #include "platform/ui/DeferredIconStyle.h"
+#include "platform/ui/FontWarmUp.h"
 #include "platform/ui/LoggingPrompter.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    // The fonts the window shows are made known beside the start (see FontWarmUp.h).
+    platform::FontWarmUp fonts;
     QApplication app(argc, argv);
+    fonts.applicationReady();
     QApplication::setApplicationName(QStringLiteral("Pelmora"));
     QApplication::setStyle(new platform::DeferredIconStyle);
 
@@ -23,7 +27,10 @@ int main(int argc, char *argv[])
 
     StartupHooks hooks;
     hooks.createCover = [] { gObjCover(); };
-    hooks.createMainWindow = [] { return static_cast<QWidget *>(new frmPelmora); };
+    hooks.createMainWindow = [&fonts] {
+        fonts.wait();
+        return static_cast<QWidget *>(new frmPelmora);
+    };
     QWidget *mainWindow = Main(hooks);
     if (!mainWindow)
         return 1;

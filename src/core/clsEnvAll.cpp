@@ -70,30 +70,13 @@ void clsEnvAll::addBuiltInVars()
     envVars().Add(QStringLiteral("App.EXEName"), appExeName(), 2);
 }
 
-bool clsEnvAll::nextListItem(const QString &buffer, QString &item, qsizetype &position)
-{
-    if (position >= buffer.size())
-        return false;
-    qsizetype nul = buffer.indexOf(QChar(0), position);
-    if (nul < 0)
-        nul = buffer.size();
-    item = buffer.mid(position, nul - position);
-    position = nul + 1;
-    return !item.isEmpty();
-}
-
 void clsEnvAll::loadSection(const platform::ProfileFile &file, const QString &section)
 {
-    const QString names = file.keyNameBuffer(section, kKeyListBuffer);
-    if (names.isEmpty())
-        return;
-    qsizetype pos = 0;
-    QString name;
-    while (nextListItem(names, name, pos)) {
-        const QString value = file.value(section, name, kValueBuffer);
+    // As the names come in a buffer of kKeyListBuffer characters, each value in one of
+    // kValueBuffer.
+    for (const auto &[name, value] : file.listedValues(section, kKeyListBuffer, kValueBuffer))
         if (!value.isEmpty())
             envVars().Add(section + u'.' + name, value, 2);
-    }
 }
 
 bool clsEnvAll::saveVar(const QString &key, const QString &value)
@@ -132,7 +115,7 @@ QString clsEnvAll::lookup(const QString &key, const QString &defaultValue, Expan
         if (state.path.size() > kMaxExpansionDepth)
             return QString();
         if (const auto e = envVars().Item(key)) {
-            const QString folded = key.toCaseFolded();
+            const QString folded = platform::foldedName(key);
             if (state.path.contains(folded))
                 return QString();
             state.path.append(folded);

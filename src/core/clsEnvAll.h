@@ -52,7 +52,6 @@ public:
 
 private:
     void loadSection(const platform::ProfileFile &file, const QString &section);
-    static bool nextListItem(const QString &buffer, QString &item, qsizetype &position);
     void addBuiltInVars();
     bool writeVar(const QString &file, const QString &key, const QString &value);
     struct Expansion;

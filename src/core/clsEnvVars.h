@@ -3,6 +3,7 @@
 // ignored) or by 1-based position. Adding an existing key replaces the entry and moves it
 // to the end, so the last write wins.
 #include "core/clsEnvVar.h"
+#include "platform/ini/ProfileFile.h"
 
 #include <QHash>
 #include <list>
@@ -24,7 +25,7 @@ public:
     const_iterator end() const { return entries_.end(); }
 
 private:
-    static QString fold(const QString &key) { return key.toCaseFolded(); }
+    static QString fold(const QString &key) { return platform::foldedName(key); }
     std::list<Ptr>::iterator positionIt(int position);
 
     std::list<Ptr> entries_;

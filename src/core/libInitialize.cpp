@@ -10,7 +10,9 @@
 #include "core/mdlUtilWindows.h"
 #include "platform/files/TemporaryFiles.h"
 
+#include <QCoreApplication>
 #include <QLocale>
+#include <QTimer>
 #include <QWidget>
 
 #include <variant>
@@ -184,8 +186,11 @@ QWidget *Main(const StartupHooks &hooks)
         gBytePrintColor = 0;
         gIntPrintQuality = 0;
         readOptions();
-        // What an ended run could not remove: scratch folders and save temporaries.
-        platform::removeStaleTemporaries({appPath(), appPath() + QStringLiteral("/data"), gStrScanPath, gStrStandardPath});
+        // What an ended run could not remove: scratch folders and save temporaries, only a day
+        // old or more, looked for once the window is up rather than before it.
+        QTimer::singleShot(0, QCoreApplication::instance(),
+                           [folders = QStringList{appPath(), appPath() + QStringLiteral("/data"), gStrScanPath,
+                                                  gStrStandardPath}] { platform::removeStaleTemporaries(folders); });
         getLanguageFiles();
         const QString wanted = gObjOptionsStore().getVar(QStringLiteral("OPTIONS.LANGUAGE"), QStringLiteral("English.dll"));
         const QString onDisk = findLanguageFile(wanted);

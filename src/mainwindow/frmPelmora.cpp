@@ -50,21 +50,26 @@ constexpr double kPreviewMaxHeightTwips = 3495;
 // Room around the preview for the cut border (pixels).
 constexpr int kPreviewMargin = 8;
 
-// What both sides show until a picture is loaded: 480 pixels square, light grey-blue growing
-// darker from top to bottom. Drawn, not read from a file, since it is part of every start.
-QImage startPicture()
+// What both sides show until a picture is loaded: light grey-blue growing darker from top to
+// bottom, as large as the side's preview box, so that the box shows the side's own pixels and
+// holds no copy of them. Drawn, not read from a file, since it is part of every start; a new
+// format draws it anew at the box's new size rather than resizing it, which would start the
+// filters' threads before the window is even shown. A box not laid out yet gets 480 square.
+constexpr int kStartPictureSide = 480;
+
+QImage startPicture(QSize size)
 {
-    constexpr int kSide = 480;
     constexpr int kTop[3] = {241, 244, 249}, kBottom[3] = {211, 219, 232};
     // In the format the program works pictures in, so that a side takes it as it is.
-    QImage picture(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < kSide; ++y) {
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    const int h = picture.height();
+    for (int y = 0; y < h; ++y) {
         int c[3];
         for (int i = 0; i < 3; ++i)
-            c[i] = kTop[i] + roundToInt(double(kBottom[i] - kTop[i]) * y / (kSide - 1));
+            c[i] = kTop[i] + (h > 1 ? roundToInt(double(kBottom[i] - kTop[i]) * y / (h - 1)) : 0);
         const QRgb colour = qRgb(c[0], c[1], c[2]);
         QRgb *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
-        std::fill(row, row + kSide, colour);
+        std::fill(row, row + picture.width(), colour);
     }
     return picture;
 }
@@ -84,9 +89,6 @@ frmPelmora::frmPelmora(QWidget *parent) : QMainWindow(parent), ui(std::make_uniq
     timTip->setObjectName(QStringLiteral("timTip"));
     timTip->setSingleShot(true);
     timTip->setInterval(0); // once the window is up
-    const QImage start = startPicture();
-    for (PictureBox *box : picVisible)
-        box->setPicture(start);
     connectControls();
     Form_Load();
 }
@@ -315,10 +317,8 @@ void frmPelmora::Form_Load()
 
         timTip->start();
 
-        for (size_t s = 0; s < 2; ++s) {
-            igxBackup[s]->setQImage(picVisible[s]->picture(), platform::kNoUndo);
-            layoutPreview(int(s));
-        }
+        for (int s = 0; s < 2; ++s)
+            showStartPicture(s);
 
         // A stored medium or format that names nothing there starts with the first one.
         int medium = 0;
@@ -500,6 +500,27 @@ void frmPelmora::layoutPreview(int side)
     lblLoadPic[k]->setGeometry(box->geometry().adjusted(8, 8, -8, -8));
 }
 
+void frmPelmora::showStartPicture(int side)
+{
+    layoutPreview(side);
+    drawStartPicture(side);
+}
+
+void frmPelmora::drawStartPicture(int side)
+{
+    const size_t k = size_t(side);
+    QSize shown = picVisible[k]->size();
+    if (shown.isEmpty())
+        shown = QSize(kStartPictureSide, kStartPictureSide);
+    const QImage start = startPicture(shown);
+    igxBackup[k]->setQImage(start, platform::kNoUndo, igxBackup[k]->imageType());
+    mStartPictureKey[k] = igxBackup[k]->qimage().cacheKey();
+    mSizeFitBase[k] = mSizeFitted[k] = shown;
+    // Without objects the preview is the side's picture itself.
+    if (!sideHoldsObjects(k))
+        picVisible[k]->setPicture(start);
+}
+
 void frmPelmora::refitSideImage(int side)
 {
     const size_t k = size_t(side);
@@ -507,6 +528,11 @@ void frmPelmora::refitSideImage(int side)
     if (!image || image->isEmpty())
         return;
     const QSize now(image->width(), image->height());
+    if (image->qimage().cacheKey() == mStartPictureKey[k]) {
+        if (now != picVisible[k]->size())
+            drawStartPicture(side);
+        return;
+    }
     // An image changed since the last refit (loaded, edited, a new background) is the base
     // of the refits from now on.
     if (now != mSizeFitted[k] || mSizeFitBase[k].isEmpty())

@@ -193,6 +193,9 @@ private:
     void connectControls();
     void setTabOrder();
     void layoutPreview(int side);
+    // The picture a side starts with, drawn as large as its box, and drawn anew for a new box.
+    void showStartPicture(int side);
+    void drawStartPicture(int side);
     void refitSideImage(int side);
     // After the side's picture of the size before has been replaced, turned or stepped back:
     // the side's objects, where it keeps them, stay where and as large as they were on the
@@ -220,6 +223,8 @@ private:
     // What a side image was refitted from, and the size it was given: refitting starts again
     // from the base, so alternating formats never make the image grow.
     std::array<QSize, 2> mSizeFitBase{}, mSizeFitted{};
+    // The picture a side starts with, as long as it still shows it (its cache key), else 0.
+    std::array<qint64, 2> mStartPictureKey{};
 
     std::unique_ptr<clsEffects> mObjEffects;
     // The command of each entry of the effects popup.

@@ -175,9 +175,10 @@ TEST_F(ImageBrowser, TakingOverLoadsTheWholePictureIntoEitherSideOneAfterTheOthe
     ASSERT_NE(leftBefore, QSize(300, 200));
 
     // The left side's objects, kept, stay where and as large as they were on the cover: the
-    // start picture has 480 pixels a side, the one taken over is fitted to 300.
+    // start picture is as large as the box, 233 pixels a side, the one taken over is fitted to 300.
     prompter->shown.clear();
-    giveCoverObjects(0, 0.5, QRect(40, 40, 60, 60), QPoint(60, 150));
+    ASSERT_EQ(leftBefore, QSize(233, 233));
+    giveCoverObjects(0, 1.0, QRect(40, 40, 60, 60), QPoint(60, 130));
     window->convertImageSizeToCover(0);
     const ShownObjects before = shownObjects(0);
     ASSERT_FALSE(before.picture.isEmpty() || before.text.isEmpty());

@@ -4,6 +4,7 @@
 
 #include "core/Globals.h"
 #include "mainwindow/Globals.h"
+#include "mainwindow/ImageFit.h"
 #include "mainwindow/clsCover.h"
 #include "platform/widgets/ButtonPlus.h"
 #include "platform/widgets/PictureBox.h"
@@ -16,6 +17,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTimer>
+#include <tuple>
 
 using namespace mainwindowtest;
 
@@ -108,6 +110,49 @@ TEST_F(MediaAndFormats, AFormatChoiceFillsTheFourBoxesAndSizesThePreview)
     EXPECT_EQ(previewTwips(0), QSize(1500, 1500));
     EXPECT_EQ(window->picVisible[0]->size(), QSize(100, 100));
     EXPECT_EQ(gObjCover().LeftListIndex(), 2);
+}
+
+TEST_F(MediaAndFormats, TheStartPictureIsAsLargeAsItsBoxAndALoadedPictureIsRefitted)
+{
+    writeFile("data/mycover.dat", "WIDE;10;30;1;2;3,5;4;0;0;0;1;0;0;1;0\r\n"
+                                  "SQUARE;12;12;1;2;3;4;0;0;0;0;0;0;0;0\r\n"
+                                  "LOW;12;12;1;2;3;4;0;1500;0;0;0;0;0;0\r\n");
+    options("LASTMEDIUM=5\r\nLASTCOVERLEFT=1\r\nLASTCOVERRIGHT=0\r\n");
+    start();
+    // The grey-blue gradient, top to bottom, as large as the side's box, which shows the side's
+    // own pixels.
+    const auto expectStartPicture = [&](const QSize &size) {
+        const QImage &img = igxBackup[0]->qimage();
+        ASSERT_EQ(img.size(), size);
+        EXPECT_EQ(window->picVisible[0]->size(), size);
+        EXPECT_EQ(window->picVisible[0]->picture().cacheKey(), img.cacheKey()) << "no copy for the preview";
+        const int last = img.height() - 1;
+        for (const auto &[x, y, colour] : {std::tuple{0, 0, QColor(241, 244, 249)},
+                                           std::tuple{img.width() - 1, 0, QColor(241, 244, 249)},
+                                           std::tuple{img.width() / 2, last, QColor(211, 219, 232)}})
+            EXPECT_EQ(QColor(img.pixel(x, y)), colour) << x << "," << y;
+        EXPECT_EQ(img.pixel(0, last / 2), img.pixel(img.width() - 1, last / 2)) << "rows are of one colour";
+    };
+    expectStartPicture(QSize(233, 233));
+    window->lstCoverNames[0]->setCurrentRow(0);
+    expectStartPicture(QSize(345, 233));
+    window->lstCoverNames[0]->setCurrentRow(2);
+    expectStartPicture(QSize(100, 100));
+
+    // A picture of its own is refitted as before, never replaced by the start picture.
+    QImage halves(300, 200, QImage::Format_ARGB32_Premultiplied);
+    halves.fill(QColor(200, 40, 40));
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 150; ++x)
+            halves.setPixel(x, y, QColor(40, 40, 200).rgb());
+    auto picture = platform::ImgxImage::create();
+    picture->setQImage(halves, platform::kNoUndo);
+    window->loadCover(0, *picture);
+    window->lstCoverNames[0]->setCurrentRow(1);
+    const QImage &shown = igxBackup[0]->qimage();
+    ASSERT_EQ(shown.size(), QSize(300, 300)) << "brought to the square box's shape";
+    EXPECT_EQ(QColor(shown.pixel(5, 150)), QColor(40, 40, 200));
+    EXPECT_EQ(QColor(shown.pixel(295, 150)), QColor(200, 40, 40));
 }
 
 TEST_F(MediaAndFormats, AFormatWithoutASizeIsReportedAndLeavesTheSideAsItWas)

@@ -197,3 +197,47 @@ TEST_F(ProfileFileDisk, WriteLeavesNoTemporaryFiles)
         ASSERT_TRUE(ProfileFile::writeString(file(), "S", "a", QString::number(i)));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"test.ini"});
 }
+
+// Names are folded as Qt folds them, also past plain ASCII, whichever way is taken.
+TEST(ProfileFileRead, NamesFoldAsQtFoldsThem)
+{
+    for (const QString &name : {QString(), QStringLiteral("frmPelmora.cmdSave_0"), QStringLiteral("already lower 123"),
+                                QStringLiteral("[@`{~ AZaz]"), QStringLiteral("GRÖSSE"), QStringLiteral("Straße"),
+                                QStringLiteral("ΣΊΣΥΦΟΣ"), QString::fromUtf16(u"K\u212A")})
+        EXPECT_EQ(platform::foldedName(name), name.toCaseFolded()) << name.toStdString();
+    // A name with nothing to fold is the same string, not a copy.
+    const QString lower = QStringLiteral("options.lastmedium");
+    EXPECT_TRUE(platform::foldedName(lower).isSharedWith(lower));
+}
+
+// A section's listed names with their values are what reading it key by key gives: the
+// names of the buffer, cut where it is too small, each with the value read for it.
+TEST(ProfileFileRead, ListedValuesAreTheKeyByKeyReading)
+{
+    QByteArray many = "[Big]\n";
+    for (int i = 0; i < 700; ++i)
+        many += "key" + QByteArray::number(i).rightJustified(4, '0') + "=v" + QByteArray::number(i) + "\n";
+    const auto pf = ProfileFile::fromBytes(
+        "[S]\n Alpha = 1 \nnote without sign\nBETA=\"two\"\nalpha=shadowed\nempty=\n gamma=3=3\n"
+        "[s]\nlater=section\n" + many);
+    const struct Case {
+        const char *section;
+        int keyBuffer, valueBuffer;
+    } cases[] = {{"S", 5000, 2000}, {"s", 5000, 2000}, {"S", 10, 2000}, {"S", 7, 2000}, {"S", 5000, 2},
+                 {"S", 1, 2000},    {"Big", 5000, 2000}, {"Big", 100000, 2000}, {"missing", 5000, 2000}};
+    for (const Case &c : cases) {
+        std::vector<std::pair<QString, QString>> byKey;
+        const QString names = pf.keyNameBuffer(c.section, c.keyBuffer);
+        for (const QString &name : names.split(QChar(0))) {
+            if (name.isEmpty())
+                break;
+            byKey.emplace_back(name, pf.value(c.section, name, c.valueBuffer));
+        }
+        EXPECT_EQ(pf.listedValues(c.section, c.keyBuffer, c.valueBuffer), byKey)
+            << c.section << " " << c.keyBuffer << " " << c.valueBuffer;
+    }
+    const auto s = pf.listedValues("S", 5000, 2000);
+    ASSERT_EQ(s.size(), 5u);
+    EXPECT_EQ(s[0], std::pair(QStringLiteral("Alpha"), QStringLiteral("1")));
+    EXPECT_EQ(s[2], std::pair(QStringLiteral("alpha"), QStringLiteral("1"))) << "the first of equal keys wins";
+}

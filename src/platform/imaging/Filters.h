@@ -35,6 +35,11 @@ QSize rotatedSize(const QSize &size, double angle);
 
 // 0 mirrors left-right, 1 top-bottom.
 QImage flipped(const QImage &src, int direction);
+// The same in place: a picture held nowhere else is changed without a second one beside it
+// (a shared one is copied first, as any change of it is). Any other direction does nothing.
+void mirror(QImage &img, int direction);
+// A half turn in place, the pixels rotated() makes for 180 degrees.
+void turnHalf(QImage &img);
 
 // Soften: a blur blended with the original by percent (0 none .. 100 full blur).
 void soften(QImage &img, int percent);

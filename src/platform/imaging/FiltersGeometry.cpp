@@ -240,4 +240,44 @@ QImage flipped(const QImage &source, int direction)
     return out;
 }
 
+void mirror(QImage &img, int direction)
+{
+    if ((direction != 0 && direction != 1) || !detail::makeWritablePremultiplied(img))
+        return;
+    const int w = img.width(), h = img.height();
+    const PixelRows rows(img);
+    if (direction == 0) {
+        parallelRows(h, w, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y)
+                std::reverse(rows[y], rows[y] + w);
+        });
+        return;
+    }
+    // Row y changes places with row h - 1 - y: each band takes pairs from the top half.
+    parallelRows(h / 2, 2 * qint64(w), [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
+            std::swap_ranges(rows[y], rows[y] + w, rows[h - 1 - y]);
+    });
+}
+
+void turnHalf(QImage &img)
+{
+    if (!detail::makeWritablePremultiplied(img))
+        return;
+    const int w = img.width(), h = img.height();
+    const PixelRows rows(img);
+    // Pixel (x, y) changes places with (w - 1 - x, h - 1 - y); a middle row turns on itself.
+    parallelRows((h + 1) / 2, 2 * qint64(w), [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            QRgb *top = rows[y], *bottom = rows[h - 1 - y];
+            if (top == bottom) {
+                std::reverse(top, top + w);
+                continue;
+            }
+            for (int x = 0; x < w; ++x)
+                std::swap(top[x], bottom[w - 1 - x]);
+        }
+    });
+}
+
 } // namespace platform::imaging

@@ -224,6 +224,11 @@ void ImgxImage::rotate(float angle, std::uint32_t fillColor, int fillAlpha, bool
     if (isEmpty())
         return;
     requireWithinPictureLimits(imaging::rotatedSize(state_.image.size(), angle));
+    // A half turn moves pixels within the picture: no second one is made for it.
+    if (imaging::quarterTurnsOf(angle) == 2) {
+        apply(undoText, [](State &s) { imaging::turnHalf(s.image); });
+        return;
+    }
     const QRgb fill = imaging::rgbaFromColorRef(fillColor, fillAlpha);
     apply(undoText, [angle, fill, fast](State &s) { s.image = made(imaging::rotated(s.image, angle, fill, fast)); });
 }
@@ -232,7 +237,7 @@ void ImgxImage::flip(int direction, const QString &undoText)
 {
     if (isEmpty())
         return;
-    apply(undoText, [direction](State &s) { s.image = made(imaging::flipped(s.image, direction)); });
+    apply(undoText, [direction](State &s) { imaging::mirror(s.image, direction); });
 }
 
 void ImgxImage::soften(int percent, const QString &undoText)

@@ -7,20 +7,50 @@
 #include <QFileInfo>
 
 namespace platform {
+
+QString foldedName(const QString &name)
+{
+    const auto *p = reinterpret_cast<const char16_t *>(name.utf16());
+    const qsizetype n = name.size();
+    bool upper = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] >= 0x80)
+            return name.toCaseFolded();
+        upper = upper || (p[i] >= u'A' && p[i] <= u'Z');
+    }
+    if (!upper)
+        return name;
+    QString folded(n, Qt::Uninitialized);
+    char16_t *d = reinterpret_cast<char16_t *>(folded.data());
+    for (qsizetype i = 0; i < n; ++i)
+        d[i] = p[i] >= u'A' && p[i] <= u'Z' ? char16_t(p[i] + (u'a' - u'A')) : p[i];
+    return folded;
+}
+
 namespace {
 
-QString fold(const QString &s) { return s.toCaseFolded(); }
+QString fold(const QString &s) { return foldedName(s); }
 
 bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
+
+bool isSpace(QChar c) { return isBlank(c) || c == u'\r' || c == u'\n'; }
 
 QString trimmed(QStringView s)
 {
     qsizetype b = 0, e = s.size();
-    while (b < e && (isBlank(s[b]) || s[b] == u'\r' || s[b] == u'\n'))
+    while (b < e && isSpace(s[b]))
         ++b;
-    while (e > b && (isBlank(s[e - 1]) || s[e - 1] == u'\r' || s[e - 1] == u'\n'))
+    while (e > b && isSpace(s[e - 1]))
         --e;
     return s.mid(b, e - b).toString();
+}
+
+// The same for a whole string, which is handed back as it is when there is nothing to trim.
+QString trimmed(const QString &s)
+{
+    if (s.isEmpty() || (!isSpace(s.front()) && !isSpace(s.back())))
+        return s;
+    return trimmed(QStringView(s));
 }
 
 bool hasLineBreak(const QString &s) { return s.contains(u'\r') || s.contains(u'\n') || s.contains(QChar(0)); }
@@ -135,12 +165,45 @@ QString ProfileFile::keyNameBuffer(const QString &section, int bufferSize) const
 QString ProfileFile::value(const QString &section, const QString &key, int bufferSize) const
 {
     const Section *s = findSection(section);
-    if (!s || bufferSize < 1)
+    return s ? valueIn(*s, key, bufferSize) : QString();
+}
+
+std::vector<std::pair<QString, QString>> ProfileFile::listedValues(const QString &section, int keyListBuffer,
+                                                                   int valueBuffer) const
+{
+    std::vector<std::pair<QString, QString>> out;
+    const Section *s = findSection(section);
+    if (!s || keyListBuffer < 2)
+        return out;
+    qsizetype listed = 0;
+    for (const Key &k : s->keys)
+        if (lines_[k.line].text.contains(u'='))
+            listed += k.name.size() + 1;
+    if (listed + 1 > keyListBuffer) {
+        // The list is cut: the names as the buffer holds them, up to the first empty one.
+        const QString names = keyNameBuffer(section, keyListBuffer);
+        for (const QString &name : names.split(QChar(0))) {
+            if (name.isEmpty())
+                break;
+            out.emplace_back(name, valueIn(*s, name, valueBuffer));
+        }
+        return out;
+    }
+    out.reserve(s->keys.size());
+    for (const Key &k : s->keys)
+        if (lines_[k.line].text.contains(u'='))
+            out.emplace_back(k.name, valueIn(*s, k.name, valueBuffer));
+    return out;
+}
+
+QString ProfileFile::valueIn(const Section &s, const QString &key, int bufferSize) const
+{
+    if (bufferSize < 1)
         return QString();
-    const auto it = s->firstKey.constFind(fold(trimmed(key)));
-    if (it == s->firstKey.cend())
+    const auto it = s.firstKey.constFind(fold(trimmed(key)));
+    if (it == s.firstKey.cend())
         return QString();
-    const QString &t = lines_[s->keys[*it].line].text;
+    const QString &t = lines_[s.keys[*it].line].text;
     const qsizetype eq = t.indexOf(u'=');
     if (eq < 0)
         return QString();

@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -40,6 +41,10 @@ public:
     QString keyNameBuffer(const QString &section, int bufferSize) const;
     // The value of a key as read into a buffer of bufferSize characters ("" when missing).
     QString value(const QString &section, const QString &key, int bufferSize) const;
+    // Each name keyNameBuffer lists, in its order, with its value as value() reads it: what
+    // reading a whole section key by key gives, without looking the section up for each key.
+    std::vector<std::pair<QString, QString>> listedValues(const QString &section, int keyListBuffer,
+                                                          int valueBuffer) const;
 
     // Sets key=value in the document. Returns false (and changes nothing) for names or
     // values that would break the file's line structure.
@@ -73,6 +78,7 @@ private:
 
     void parse();
     const Section *findSection(const QString &name) const;
+    QString valueIn(const Section &s, const QString &key, int bufferSize) const;
     QByteArray newLineEnd() const;
     void reencodeAsUtf8();
 
@@ -84,5 +90,10 @@ private:
     bool bom_ = false;
     bool hasNul_ = false;
 };
+
+// A section or key name case-folded, as names are compared. Names of plain ASCII letters, as
+// the program's files have them, are folded without Qt's Unicode tables, which reading a
+// language file's thousand names at every start would otherwise spend milliseconds in.
+QString foldedName(const QString &name);
 
 } // namespace platform
