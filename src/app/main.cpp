@@ -6,6 +6,7 @@
 #include "mainwindow/frmPelmora.h"
 #include "platform/ui/DeferredIconStyle.h"
 #include "platform/ui/LoggingPrompter.h"
+#include "platform/ui/PlainBoxes.h"
 
 #include <QApplication>
 
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelmora"));
     QApplication::setStyle(new platform::DeferredIconStyle);
+    platform::installPlainBoxes();
 
     const QString messageLog = qEnvironmentVariable("PELMORA_MESSAGE_LOG");
     if (!messageLog.isEmpty())
