@@ -7,6 +7,7 @@
 #include "platform/ui/DeferredIconStyle.h"
 #include "platform/ui/FontWarmUp.h"
 #include "platform/ui/LoggingPrompter.h"
+#include "platform/ui/PlainBoxes.h"
 
 #include <QApplication>
 
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
     fonts.applicationReady();
     QApplication::setApplicationName(QStringLiteral("Pelmora"));
     QApplication::setStyle(new platform::DeferredIconStyle);
+    platform::installPlainBoxes();
 
     const QString messageLog = qEnvironmentVariable("PELMORA_MESSAGE_LOG");
     if (!messageLog.isEmpty())

@@ -102,6 +102,51 @@ TEST(Choosers, SaveDialogAsksBeforeReplacingTheFileATypedNameBecomes)
     EXPECT_FALSE(watch.opened()) << "the picture was opened";
 }
 
+namespace {
+// Stands in for the web engine's view, which the boxes are told apart by (by its class name).
+class QWebEngineView final : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+};
+} // namespace
+
+// Qt's own message boxes, made as its file and print dialogs make theirs (a question with the
+// file's name in it, the format left to Qt), show that name as the characters it holds: the
+// picture it names is not opened. The web view's boxes, whose text the engine has escaped, stay
+// rich text so that the page's "<" shows as "<".
+TEST(Prompter, QtsOwnBoxesShowOutsideTextPlainButTheWebViewsStayRich)
+{
+    QTemporaryDir dir;
+    QImage magenta(48, 48, QImage::Format_RGB32);
+    magenta.fill(Qt::magenta);
+    const QString picture = dir.filePath("shown.png");
+    ASSERT_TRUE(magenta.save(picture, "PNG"));
+    const QString markup = testsupport::markupNaming(picture);
+    struct Case {
+        const char *owner;
+        std::function<QWidget *()> make;
+        QString text;
+        Qt::TextFormat shown;
+    };
+    const Case cases[] = {
+        {"a window", [] { return new QWidget; }, markup, Qt::PlainText},
+        {"Qt's file dialog", [] { return new QFileDialog; }, markup, Qt::PlainText},
+        {"the web view", [] { return new QWebEngineView; }, markup.toHtmlEscaped(), Qt::AutoText},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.owner);
+        std::unique_ptr<QWidget> owner(c.make());
+        testsupport::OpenWatch watch(picture);
+        testsupport::RealBoxes boxes;
+        QMessageBox::question(owner.get(), QStringLiteral("Replace"), c.text);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_TRUE(testsupport::showsText(boxes.shown[0], c.shown, c.text));
+        EXPECT_EQ(testsupport::pixelsOf(boxes.shown[0].picture, Qt::magenta), 0);
+        EXPECT_FALSE(watch.opened()) << "the picture was opened";
+    }
+}
+
 // The real colour chooser starts on the program's colour and answers in the program's colour
 // values (red in the low byte): a blue start shows blue, a pure red typed in comes back as 0xFF.
 TEST(Choosers, ColourChooserSpeaksTheProgramsColourValues)
@@ -352,3 +397,5 @@ TEST(Screen, PointerIsAnAbsoluteState)
     s->setMousePointer(platform::Pointer::Default);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
+
+#include "test_Seams.moc"

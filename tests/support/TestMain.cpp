@@ -2,6 +2,7 @@
 // that every run renders the same pixels, and a clean program state around every test.
 #include "support/TestSupport.h"
 #include "platform/imaging/PictureReader.h"
+#include "platform/ui/PlainBoxes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -75,6 +76,8 @@ int main(int argc, char **argv)
     {
         QApplication app(argc, argv);
         QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+        // As the program has it: Qt's own boxes show outside text plain.
+        platform::installPlainBoxes();
         // Many pictures are read at once under ctest -j; a slow machine must not fail one.
         platform::setPictureReaderLimits({60, 0, 120000});
         testing::InitGoogleMock(&argc, argv);

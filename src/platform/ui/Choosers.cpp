@@ -3,9 +3,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
-#include <QChildEvent>
 #include <QFileDialog>
-#include <QMessageBox>
 
 namespace platform {
 
@@ -40,29 +38,11 @@ QString filterExtension(const QString &qtNameFilter)
 
 namespace {
 
-// Qt's own boxes in the file dialog (before a file is replaced or deleted, for a name not found)
-// would render the file's name as markup, as a message box takes any text that looks like it
-// for rich text: a name holding an <img> would have the program open that file, and wait for
-// ever on a pipe. Each is plain text before it is first laid out, as it is polished.
-class FileDialog final : public QFileDialog {
-public:
-    using QFileDialog::QFileDialog;
-
-protected:
-    bool event(QEvent *e) override
-    {
-        if (e->type() == QEvent::ChildPolished)
-            if (auto *box = qobject_cast<QMessageBox *>(static_cast<QChildEvent *>(e)->child()))
-                box->setTextFormat(Qt::PlainText);
-        return QFileDialog::event(e);
-    }
-};
-
 class QtChoosers final : public Choosers {
 public:
     std::optional<FileDialogResult> chooseFile(const FileDialogRequest &r) override
     {
-        FileDialog dlg(dialogOwner(), r.title, r.initialDir);
+        QFileDialog dlg(dialogOwner(), r.title, r.initialDir);
         dlg.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dlg.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         if (!r.confirmOverwrite)
@@ -105,7 +85,7 @@ public:
 
     QString chooseFolder(const QString &title, const QString &startDir) override
     {
-        FileDialog dlg(dialogOwner(), title, startDir);
+        QFileDialog dlg(dialogOwner(), title, startDir);
         dlg.setFileMode(QFileDialog::Directory);
         dlg.setOption(QFileDialog::ShowDirsOnly);
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
