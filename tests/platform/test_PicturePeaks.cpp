@@ -29,13 +29,9 @@ QImage photo()
     return img;
 }
 
-// The growth of the resident peak while step runs, in bytes; -1 where it cannot be measured
-// (also under AddressSanitizer, whose quarantine keeps freed pictures resident).
-qint64 peakOf(const std::function<void()> &step)
+// The growth of the resident peak while step runs, in bytes; -1 where it cannot be measured.
+[[maybe_unused]] qint64 peakOf(const std::function<void()> &step)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    return -1;
-#endif
     if (!platform::resetPeakResident())
         return -1;
     const qint64 before = platform::processStatusKb("VmRSS:");
@@ -49,7 +45,7 @@ struct Step {
     qint64 made; // the bytes of the picture the step makes beside the one it works on (0: in place)
 };
 
-const Step kSteps[] = {
+[[maybe_unused]] const Step kSteps[] = {
     {"mirror left-right", [](ImgxImage &i, const QString &u) { i.flip(0, u); }, 0},
     {"mirror top-bottom", [](ImgxImage &i, const QString &u) { i.flip(1, u); }, 0},
     {"negative", [](ImgxImage &i, const QString &u) { i.negative(u); }, 0},
@@ -67,6 +63,8 @@ const Step kSteps[] = {
 
 // A step that keeps no undo, and one that is an undo step after another (no copy of the
 // picture before is due for it): the picture made and nothing else beside the one held.
+// Not under AddressSanitizer, whose quarantine keeps freed pictures resident.
+#if !defined(__SANITIZE_ADDRESS__)
 TEST(PicturePeaks, AWholePictureStepHoldsThePictureItMakesAndNotAlsoItsSource)
 {
     for (const Step &step : kSteps) {
@@ -89,6 +87,8 @@ TEST(PicturePeaks, AWholePictureStepHoldsThePictureItMakesAndNotAlsoItsSource)
         }
     }
 }
+
+#endif
 
 // The steps made in place give the pixels the steps that make a new picture give, for even
 // and odd sizes, and a picture that is also held elsewhere stays as it was there.
