@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -199,13 +200,6 @@ QString endingText(const helper::Ending &ending)
     return QStringLiteral("exit code %1").arg(WIFEXITED(ending.status) ? WEXITSTATUS(ending.status) : -1);
 }
 
-// The bytes of the pixels of the last picture read: the next helper makes the memory of a
-// picture that large ahead (making a picture's memory takes the kernel about as long as
-// decoding a small picture), at most kPreparedBytes and a quarter of the helper's memory. A
-// helper waiting for the next load holds that memory.
-constexpr qint64 kPreparedBytes = 128LL * 1024 * 1024;
-std::atomic<qint64> expectedPixelBytes{0};
-
 struct PixelMapping {
     void *address;
     size_t length;
@@ -243,7 +237,6 @@ CodecResult mapPixels(int fd, QSize size, QImage &out)
         unmapPixels(mapping);
         return failed(CodecError::TooLarge, QStringLiteral("Not enough memory for the picture."));
     }
-    expectedPixelBytes = bytes;
     return succeeded();
 }
 
@@ -282,11 +275,11 @@ struct Helper {
     PictureReaderLimits limits;
 };
 
-// Starts a helper under its limits, with the memory for the pixels of a picture of the size
-// last read: made ahead by a helper started ahead of its load, made here while it starts by one
-// started for a load. Its standard error is a pipe whose end in the helper does not wait: what
-// does not fit is lost, and the helper never waits for the program to read it.
-std::unique_ptr<Helper> startHelper(const QString &program, const PictureReaderLimits &limits, bool ahead)
+// Starts a helper under its limits. The memory of the pixels is made by the helper once it
+// knows the picture's size: a helper waiting for its picture holds none. Its standard error is a
+// pipe whose end in the helper does not wait: what does not fit is lost, and the helper never
+// waits for the program to read it.
+std::unique_ptr<Helper> startHelper(const QString &program, const PictureReaderLimits &limits)
 {
     auto h = std::make_unique<Helper>();
     h->program = program;
@@ -306,14 +299,10 @@ std::unique_ptr<Helper> startHelper(const QString &program, const PictureReaderL
     }
     h->errors.reset(errorPipe[0]);
     const Descriptor errorEnd(errorPipe[1]);
-    const qint64 expected = std::min({qint64(expectedPixelBytes), kPreparedBytes, limits.memoryBytes / 4});
-    std::vector<QByteArray> arguments;
-    if (ahead && expected > 0)
-        arguments.push_back("--pixels=" + QByteArray::number(expected));
     h->programPeak = peakBytes(RUSAGE_SELF);
     const helper::Started started = helper::start(
         program, {{errorEnd.get(), STDERR_FILENO}, {h->pixels.get(), kPixelsFd}, {noticeEnd.get(), kNoticeFd}},
-        helperEnvironment(limits), arguments);
+        helperEnvironment(limits));
     if (started.pid < 0) {
         h->error = started.error;
         return h;
@@ -327,8 +316,6 @@ std::unique_ptr<Helper> startHelper(const QString &program, const PictureReaderL
         h->pid = -1;
         return h;
     }
-    if (!ahead && expected > 0)
-        fallocate(h->pixels.get(), 0, 0, expected);
     return h;
 }
 
@@ -348,11 +335,16 @@ QByteArray errorText(int fd)
 }
 
 // Starting a helper takes longer than many pictures take to read (it loads Qt and its
-// libraries): a helper is started for the next load as soon as one has its picture, so that
-// clicking through a folder of pictures finds one ready. It waits on its socket and spends
-// nothing; it ends with the program.
+// libraries): a helper is started for the next load while the program is idle (once a load has
+// its answer and the event loop has handled what came meanwhile, or when the user begins to
+// choose a picture), so that clicking through a folder of pictures finds one ready. It is never
+// started beside a load: on one core its start would be paid inside the load. It waits on its
+// socket and spends nothing; it ends with the program.
 std::mutex spareMutex;
 std::unique_ptr<Helper> spare;
+// The loads under way on any thread, and whether a start after an answer is posted already.
+std::atomic<int> loadsUnderWay{0};
+std::atomic<bool> sparePosted{false};
 
 // A waiting helper of the program's own ends with it anyway; this ends one that is not.
 struct SpareEnding {
@@ -402,7 +394,7 @@ void keepSpare(const QString &program, const PictureReaderLimits &limits)
         if (spare)
             return;
     }
-    std::unique_ptr<Helper> h = startHelper(program, limits, true);
+    std::unique_ptr<Helper> h = startHelper(program, limits);
     if (h->pid < 0)
         return;
     const std::lock_guard lock(spareMutex);
@@ -410,6 +402,30 @@ void keepSpare(const QString &program, const PictureReaderLimits &limits)
         spare = std::move(h);
     else
         endHelper(std::move(h));
+}
+
+// A helper for the next load, unless a load is under way (whose end asks again).
+void keepSpareWhileIdle()
+{
+    if (loadsUnderWay > 0)
+        return;
+    const QString program = pictureReaderPath();
+    if (!program.isEmpty())
+        keepSpare(program, limitsInUse());
+}
+
+// After an answer the helper for the next load is started from the event loop of the
+// application's thread, once what waits there (the picture being shown) is done; a load that
+// begins before then starts its own.
+void keepSpareWhenIdle()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || sparePosted.exchange(true))
+        return;
+    QTimer::singleShot(0, app, [] {
+        sparePosted = false;
+        keepSpareWhileIdle();
+    });
 }
 
 // The helpers that answered and were ended then, reaped (and their run noted) by the next load.
@@ -459,6 +475,8 @@ CodecResult read(const Request &request, const QByteArray *data, const std::func
     if (gui && guiReading)
         return failed(CodecError::Busy, QStringLiteral("Another picture is being read."));
     const QScopedValueRollback<bool> reading(guiReading, guiReading || gui);
+    ++loadsUnderWay;
+    const auto loadEnded = qScopeGuard([] { --loadsUnderWay; });
     reapEnded();
     {
         const std::lock_guard lock(runMutex);
@@ -476,7 +494,7 @@ CodecResult read(const Request &request, const QByteArray *data, const std::func
         return opened;
     std::unique_ptr<Helper> reader = takeSpare(program, limits);
     if (!reader)
-        reader = startHelper(program, limits, false);
+        reader = startHelper(program, limits);
     if (reader->pid < 0)
         return brokenReader(systemError(reader->error));
     const pid_t pid = reader->pid;
@@ -495,11 +513,13 @@ CodecResult read(const Request &request, const QByteArray *data, const std::func
 
     bool sent = helper::sendMessage(socket, encode(request), {input.get()});
     input.reset();
-    // The next load finds a helper ready, however soon it comes (where this one could be asked).
-    if (sent)
-        keepSpare(program, limits);
     bool ready = false;
     std::optional<Result> result;
+    // A helper that answered works: the next load finds one like it ready.
+    const auto keepNext = qScopeGuard([&result] {
+        if (result)
+            keepSpareWhenIdle();
+    });
     QSize target, announced;
     while (sent) {
         const qint64 left = limits.deadlineMs - wall.elapsed();
@@ -604,6 +624,8 @@ void setPictureReaderLimits(const PictureReaderLimits &limits)
 QString pictureReaderPath() { return helper::besideProgram("PELMORA_DECODER_HELPER", QStringLiteral("pelmora-decoder")); }
 
 bool pictureBeingRead() { return guiReading; }
+
+void prepareNextPictureReader() { keepSpareWhileIdle(); }
 
 void endSparePictureReader()
 {

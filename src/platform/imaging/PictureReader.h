@@ -57,6 +57,13 @@ CodecResult loadPreviewFile(const QString &path, const std::function<QSize(QSize
 // True while the GUI thread waits for a picture.
 bool pictureBeingRead();
 
+// A picture may come soon (the user opens a chooser for one, drags something over a place
+// that takes one, opens the image browser): a helper is started now for the next load, while
+// the program waits for the user, unless one waits already or a load is under way. After a
+// load whose helper answered, the program starts one by itself once its event loop is idle.
+// Any thread.
+void prepareNextPictureReader();
+
 // Ends the helper started ahead of the next load, if there is one: the next load starts its own.
 void endSparePictureReader();
 

@@ -52,13 +52,6 @@ class SharedPixels {
 public:
     explicit SharedPixels(int fd) : fd_(fd) {}
 
-    // Makes the memory of a picture of bytes ahead, while the helper waits: a picture of about
-    // that size is then decoded into memory that is there already.
-    void prepare(qint64 bytes)
-    {
-        if (bytes > 0 && ftruncate(fd_, off_t(bytes)) == 0)
-            mapBytes(bytes);
-    }
     SharedPixels(const SharedPixels &) = delete;
     SharedPixels &operator=(const SharedPixels &) = delete;
 
@@ -183,7 +176,7 @@ char *gArgv[] = {gProgramName, nullptr};
 
 } // namespace
 
-int runPictureReader(int argc, char **argv, const PictureReaderHooks &hooks)
+int runPictureReader(int /*argc*/, char ** /*argv*/, const PictureReaderHooks &hooks)
 {
     // It ends with the program, cannot be looked into by others, and holds no descriptor but
     // its own.
@@ -204,9 +197,9 @@ int runPictureReader(int argc, char **argv, const PictureReaderHooks &hooks)
     close(null);
     if (!helper::sendMessage(socket, readyAnswer()))
         return 2;
-    // A helper started ahead of a load gets ready for the usual pictures while it waits, the
-    // memory of the picture it expects included; one started for a load that is waiting gets
-    // ready for that picture only.
+    // A helper started ahead of a load gets ready for the usual pictures while it waits (but
+    // for the memory of the pixels, which it makes once it knows the picture's size); one
+    // started for a load that is waiting gets ready for that picture only.
     SharedPixels shared(kPixelsFd);
     Sandbox sandbox;
     QString why;
@@ -214,8 +207,6 @@ int runPictureReader(int argc, char **argv, const PictureReaderHooks &hooks)
     if (!waiting(socket)) {
         app = std::make_unique<QCoreApplication>(gArgc, gArgv);
         warmUp();
-        if (argc > 1 && std::strncmp(argv[1], "--pixels=", 9) == 0)
-            shared.prepare(std::strtoll(argv[1] + 9, nullptr, 10));
         sandbox.prepare({socket, readableFiles({})}, why);
     }
 
