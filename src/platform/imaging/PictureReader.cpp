@@ -200,6 +200,15 @@ QString endingText(const helper::Ending &ending)
     return QStringLiteral("exit code %1").arg(WIFEXITED(ending.status) ? WEXITSTATUS(ending.status) : -1);
 }
 
+// The bytes of the pixels of the last picture read: a helper started ahead of its load makes
+// the memory of a picture that large while the program is idle (making a picture's memory takes
+// the kernel about a quarter as long as decoding a small photo), but at most kPreparedBytes,
+// the memory of a picture of 2 megapixels (a screen's worth), which a waiting helper may hold
+// without weighing on the program's memory. A larger picture makes the rest of its memory in its
+// load, a small part of its cost; a smaller one gives back what it does not need.
+constexpr qint64 kPreparedBytes = 8LL * 1024 * 1024;
+std::atomic<qint64> expectedPixelBytes{0};
+
 struct PixelMapping {
     void *address;
     size_t length;
@@ -237,6 +246,7 @@ CodecResult mapPixels(int fd, QSize size, QImage &out)
         unmapPixels(mapping);
         return failed(CodecError::TooLarge, QStringLiteral("Not enough memory for the picture."));
     }
+    expectedPixelBytes = bytes;
     return succeeded();
 }
 
@@ -275,11 +285,12 @@ struct Helper {
     PictureReaderLimits limits;
 };
 
-// Starts a helper under its limits. The memory of the pixels is made by the helper once it
-// knows the picture's size: a helper waiting for its picture holds none. Its standard error is a
-// pipe whose end in the helper does not wait: what does not fit is lost, and the helper never
-// waits for the program to read it.
-std::unique_ptr<Helper> startHelper(const QString &program, const PictureReaderLimits &limits)
+// Starts a helper under its limits, with the memory for the pixels of a picture of the size
+// last read (see kPreparedBytes): made ahead by a helper started ahead of its load, made here
+// while it starts by one started for a load. Its standard error is a pipe whose end in the
+// helper does not wait: what does not fit is lost, and the helper never waits for the program
+// to read it.
+std::unique_ptr<Helper> startHelper(const QString &program, const PictureReaderLimits &limits, bool ahead)
 {
     auto h = std::make_unique<Helper>();
     h->program = program;
@@ -299,10 +310,14 @@ std::unique_ptr<Helper> startHelper(const QString &program, const PictureReaderL
     }
     h->errors.reset(errorPipe[0]);
     const Descriptor errorEnd(errorPipe[1]);
+    const qint64 expected = std::min({qint64(expectedPixelBytes), kPreparedBytes, limits.memoryBytes / 4});
+    std::vector<QByteArray> arguments;
+    if (ahead && expected > 0)
+        arguments.push_back("--pixels=" + QByteArray::number(expected));
     h->programPeak = peakBytes(RUSAGE_SELF);
     const helper::Started started = helper::start(
         program, {{errorEnd.get(), STDERR_FILENO}, {h->pixels.get(), kPixelsFd}, {noticeEnd.get(), kNoticeFd}},
-        helperEnvironment(limits));
+        helperEnvironment(limits), arguments);
     if (started.pid < 0) {
         h->error = started.error;
         return h;
@@ -316,6 +331,8 @@ std::unique_ptr<Helper> startHelper(const QString &program, const PictureReaderL
         h->pid = -1;
         return h;
     }
+    if (!ahead && expected > 0)
+        fallocate(h->pixels.get(), 0, 0, expected);
     return h;
 }
 
@@ -394,7 +411,7 @@ void keepSpare(const QString &program, const PictureReaderLimits &limits)
         if (spare)
             return;
     }
-    std::unique_ptr<Helper> h = startHelper(program, limits);
+    std::unique_ptr<Helper> h = startHelper(program, limits, true);
     if (h->pid < 0)
         return;
     const std::lock_guard lock(spareMutex);
@@ -494,7 +511,7 @@ CodecResult read(const Request &request, const QByteArray *data, const std::func
         return opened;
     std::unique_ptr<Helper> reader = takeSpare(program, limits);
     if (!reader)
-        reader = startHelper(program, limits);
+        reader = startHelper(program, limits, false);
     if (reader->pid < 0)
         return brokenReader(systemError(reader->error));
     const pid_t pid = reader->pid;

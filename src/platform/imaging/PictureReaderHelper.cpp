@@ -52,6 +52,13 @@ class SharedPixels {
 public:
     explicit SharedPixels(int fd) : fd_(fd) {}
 
+    // Makes the memory of a picture of bytes ahead, while the helper waits: a picture of about
+    // that size is then decoded into memory that is there already.
+    void prepare(qint64 bytes)
+    {
+        if (bytes > 0 && ftruncate(fd_, off_t(bytes)) == 0)
+            mapBytes(bytes);
+    }
     SharedPixels(const SharedPixels &) = delete;
     SharedPixels &operator=(const SharedPixels &) = delete;
 
@@ -95,6 +102,16 @@ private:
         const qint64 bytes = qint64(4) * size.width() * size.height();
         if (address_ && qint64(length_) == bytes)
             return true;
+        // A picture smaller than the memory made ahead takes the start of it, mapped already;
+        // the rest is given back.
+        if (address_ && bytes > 0 && qint64(length_) > bytes && ftruncate(fd_, off_t(bytes)) == 0) {
+            const size_t page = size_t(getpagesize());
+            const size_t kept = (size_t(bytes) + page - 1) / page * page;
+            if (kept < length_)
+                munmap(static_cast<uchar *>(address_) + kept, length_ - kept);
+            length_ = size_t(bytes);
+            return true;
+        }
         if (address_)
             munmap(address_, length_);
         address_ = nullptr;
@@ -176,7 +193,7 @@ char *gArgv[] = {gProgramName, nullptr};
 
 } // namespace
 
-int runPictureReader(int /*argc*/, char ** /*argv*/, const PictureReaderHooks &hooks)
+int runPictureReader(int argc, char **argv, const PictureReaderHooks &hooks)
 {
     // It ends with the program, cannot be looked into by others, and holds no descriptor but
     // its own.
@@ -197,9 +214,9 @@ int runPictureReader(int /*argc*/, char ** /*argv*/, const PictureReaderHooks &h
     close(null);
     if (!helper::sendMessage(socket, readyAnswer()))
         return 2;
-    // A helper started ahead of a load gets ready for the usual pictures while it waits (but
-    // for the memory of the pixels, which it makes once it knows the picture's size); one
-    // started for a load that is waiting gets ready for that picture only.
+    // A helper started ahead of a load gets ready for the usual pictures while it waits, the
+    // memory of the picture it expects included; one started for a load that is waiting gets
+    // ready for that picture only.
     SharedPixels shared(kPixelsFd);
     Sandbox sandbox;
     QString why;
@@ -207,6 +224,8 @@ int runPictureReader(int /*argc*/, char ** /*argv*/, const PictureReaderHooks &h
     if (!waiting(socket)) {
         app = std::make_unique<QCoreApplication>(gArgc, gArgv);
         warmUp();
+        if (argc > 1 && std::strncmp(argv[1], "--pixels=", 9) == 0)
+            shared.prepare(std::strtoll(argv[1] + 9, nullptr, 10));
         sandbox.prepare({socket, readableFiles({})}, why);
     }
 

@@ -32,7 +32,8 @@ constexpr int kMaxText = 2048;
 // The helper says Ready once it is set up, then waits for the request, which comes with a
 // descriptor to read the picture's bytes from (the file the program opened, or a memfd of a
 // picture held in memory); it answers a preview's size with Size and gets the size to decode
-// at, and ends with Result.
+// at, and ends with Result. A helper started ahead of a load is told, as "--pixels=N", the
+// bytes of the picture it is to expect, to make their memory while it waits.
 enum class Kind : quint8 { File = 1, Data = 2, Preview = 3 };
 enum class Answer : quint8 { Size = 1, Result = 2, Ready = 3 };
 
