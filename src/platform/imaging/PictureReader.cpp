@@ -4,6 +4,7 @@
 #include "platform/imaging/PictureReader.h"
 
 #include "platform/files/RegularFile.h"
+#include "platform/imaging/PictureReaderFactory.h"
 #include "platform/imaging/PictureReaderProtocol.h"
 #include "platform/imaging/codecs/CodecSupport.h"
 #include "platform/process/HelperChannel.h"
@@ -137,6 +138,15 @@ std::vector<QByteArray> helperEnvironment(const PictureReaderLimits &limits)
     Q_UNUSED(limits);
 #endif
     return env;
+}
+
+// What a reader factory's readers share: their environment and limits.
+QByteArray factorySetting(const std::vector<QByteArray> &environment, const PictureReaderLimits &limits)
+{
+    QByteArray setting = QByteArray::number(limits.cpuSeconds) + ' ' + QByteArray::number(limits.memoryBytes);
+    for (const QByteArray &e : environment)
+        setting += '\0' + e;
+    return setting;
 }
 
 bool setLimits(pid_t pid, const PictureReaderLimits &limits)
@@ -315,9 +325,15 @@ std::unique_ptr<Helper> startHelper(const QString &program, const PictureReaderL
     if (ahead && expected > 0)
         arguments.push_back("--pixels=" + QByteArray::number(expected));
     h->programPeak = peakBytes(RUSAGE_SELF);
-    const helper::Started started = helper::start(
-        program, {{errorEnd.get(), STDERR_FILENO}, {h->pixels.get(), kPixelsFd}, {noticeEnd.get(), kNoticeFd}},
-        helperEnvironment(limits), arguments);
+    const std::vector<QByteArray> environment = helperEnvironment(limits);
+    const std::vector<std::pair<int, int>> fds{
+        {errorEnd.get(), STDERR_FILENO}, {h->pixels.get(), kPixelsFd}, {noticeEnd.get(), kNoticeFd}};
+    // Made by the reader factory where one is ready, else started from the file.
+    helper::Started started = readerfactory::make(program, factorySetting(environment, limits), fds, arguments);
+    if (started.pid >= 0)
+        h->programPeak = 0; // its peak begins at the factory's, which is the reader's own too
+    else
+        started = helper::start(program, fds, environment, arguments);
     if (started.pid < 0) {
         h->error = started.error;
         return h;
@@ -427,8 +443,13 @@ void keepSpareWhileIdle()
     if (loadsUnderWay > 0)
         return;
     const QString program = pictureReaderPath();
-    if (!program.isEmpty())
-        keepSpare(program, limitsInUse());
+    if (program.isEmpty())
+        return;
+    const PictureReaderLimits limits = limitsInUse();
+    const std::vector<QByteArray> environment = helperEnvironment(limits);
+    readerfactory::keep(program, factorySetting(environment, limits), environment,
+                        [&limits](pid_t pid) { return setLimits(pid, limits); });
+    keepSpare(program, limits);
 }
 
 // After an answer the helper for the next load is started from the event loop of the
@@ -643,6 +664,12 @@ QString pictureReaderPath() { return helper::besideProgram("PELMORA_DECODER_HELP
 bool pictureBeingRead() { return guiReading; }
 
 void prepareNextPictureReader() { keepSpareWhileIdle(); }
+
+void endPictureReaders()
+{
+    endSparePictureReader();
+    readerfactory::end();
+}
 
 void endSparePictureReader()
 {

@@ -64,8 +64,11 @@ bool pictureBeingRead();
 // Any thread.
 void prepareNextPictureReader();
 
-// Ends the helper started ahead of the next load, if there is one: the next load starts its own.
+// Ends the helper started ahead of the next load, if there is one: the next load starts its own
+// (made by the reader factory, see PictureReaderFactory.h, where there is one).
 void endSparePictureReader();
+// Ends the reader factory too: the next load starts its reader from the helper's file.
+void endPictureReaders();
 
 // What the last helper took, for the benchmarks: its CPU time, its resident peak (0 where that
 // stayed below the program's own peak when the helper started, which the kernel counts as the

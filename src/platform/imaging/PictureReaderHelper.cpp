@@ -7,6 +7,7 @@
 #include "platform/imaging/PictureReader.h"
 
 #include "platform/imaging/ImageDecoding.h"
+#include "platform/imaging/PictureReaderFactory.h"
 #include "platform/imaging/PictureReaderProtocol.h"
 #include "platform/imaging/PictureReaderSandbox.h"
 #include "platform/imaging/codecs/CodecSupport.h"
@@ -191,10 +192,38 @@ int gArgc = 1;
 char gProgramName[] = "pelmora-decoder";
 char *gArgv[] = {gProgramName, nullptr};
 
+// The application of the reader factory, which a reader made by it goes on with.
+std::unique_ptr<QCoreApplication> factoryApp;
+
+// The reader factory (see PictureReaderFactory.h): loads what the usual pictures' readers
+// load, then makes readers, each of which goes on as a reader started from the file.
+int runFactory(const PictureReaderHooks &hooks)
+{
+    if (!helper::followProgram())
+        return 2;
+    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+    prctl(PR_SET_NAME, "pelmora-readers", 0, 0, 0); // it is no reader
+    std::signal(SIGPIPE, SIG_IGN);
+    mallopt(M_ARENA_MAX, 1);
+    factoryApp = std::make_unique<QCoreApplication>(gArgc, gArgv);
+    warmUp();
+    std::vector<QByteArray> arguments;
+    if (!readerfactory::runFactory(arguments))
+        return 0;
+    prctl(PR_SET_NAME, gProgramName, 0, 0, 0);
+    std::vector<char *> argv{gProgramName};
+    for (QByteArray &a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return runPictureReader(int(argv.size()) - 1, argv.data(), hooks);
+}
+
 } // namespace
 
 int runPictureReader(int argc, char **argv, const PictureReaderHooks &hooks)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--factory") == 0)
+        return runFactory(hooks);
     // It ends with the program, cannot be looked into by others, and holds no descriptor but
     // its own.
     if (!helper::followProgram())
@@ -220,10 +249,12 @@ int runPictureReader(int argc, char **argv, const PictureReaderHooks &hooks)
     SharedPixels shared(kPixelsFd);
     Sandbox sandbox;
     QString why;
-    std::unique_ptr<QCoreApplication> app;
+    std::unique_ptr<QCoreApplication> app = std::move(factoryApp); // ready where the factory made it
     if (!waiting(socket)) {
-        app = std::make_unique<QCoreApplication>(gArgc, gArgv);
-        warmUp();
+        if (!app) {
+            app = std::make_unique<QCoreApplication>(gArgc, gArgv);
+            warmUp();
+        }
         if (argc > 1 && std::strncmp(argv[1], "--pixels=", 9) == 0)
             shared.prepare(std::strtoll(argv[1] + 9, nullptr, 10));
         sandbox.prepare({socket, readableFiles({})}, why);
