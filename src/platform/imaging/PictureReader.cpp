@@ -293,6 +293,7 @@ struct Helper {
     QString program;
     std::optional<FileIdentity> identity;
     PictureReaderLimits limits;
+    bool made = false; // by the reader factory
 };
 
 // Starts a helper under its limits, with the memory for the pixels of a picture of the size
@@ -330,7 +331,8 @@ std::unique_ptr<Helper> startHelper(const QString &program, const PictureReaderL
         {errorEnd.get(), STDERR_FILENO}, {h->pixels.get(), kPixelsFd}, {noticeEnd.get(), kNoticeFd}};
     // Made by the reader factory where one is ready, else started from the file.
     helper::Started started = readerfactory::make(program, factorySetting(environment, limits), fds, arguments);
-    if (started.pid >= 0)
+    h->made = started.pid >= 0;
+    if (h->made)
         h->programPeak = 0; // its peak begins at the factory's, which is the reader's own too
     else
         started = helper::start(program, fds, environment, arguments);
@@ -589,6 +591,7 @@ CodecResult read(const Request &request, const QByteArray *data, const std::func
             const std::lock_guard lock(runMutex);
             endedHelpers.push_back({pid, reader->programPeak});
             lastRun.wallMs = wall.elapsed();
+            lastRun.madeByFactory = reader->made;
         }
         if (request.kind == Kind::Preview) {
             const QSize expected = target.isValid() ? target : announced;
@@ -610,7 +613,7 @@ CodecResult read(const Request &request, const QByteArray *data, const std::func
     const qint64 peak = helperPeak(ending.usage, reader->programPeak);
     {
         const std::lock_guard lock(runMutex);
-        lastRun = {cpu, peak, wall.elapsed()};
+        lastRun = {cpu, peak, wall.elapsed(), reader->made};
     }
 
     const bool signalled = WIFSIGNALED(ending.status);

@@ -78,6 +78,7 @@ struct PictureReaderRun {
     double helperCpuSeconds = 0;
     qint64 helperPeakBytes = 0;
     qint64 wallMs = 0;
+    bool madeByFactory = false; // the helper was made by the reader factory
 };
 PictureReaderRun lastPictureReaderRun();
 
