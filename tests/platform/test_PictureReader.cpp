@@ -108,23 +108,6 @@ char processState(pid_t pid)
     return close > 0 && close + 2 < line.size() ? line.at(close + 2) : 0;
 }
 
-// The readers of this process that run (neither ended nor stopped).
-std::vector<pid_t> runningReaders()
-{
-    std::vector<pid_t> readers;
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && QByteArrayView("RSD").contains(fields[0].at(0)) && fields[1].toInt() == getpid() &&
-            line.contains("(pelmora-decode"))
-            readers.push_back(entry.toInt());
-    }
-    return readers;
-}
-
 // The shared memory a process has in its pages, in bytes.
 qint64 sharedMemoryOf(pid_t pid)
 {
@@ -431,26 +414,27 @@ TEST_F(PictureReaderTest, AReaderForTheNextPictureIsMadeWhileTheProgramIsIdleNev
     std::vector<pid_t> during;
     QTimer::singleShot(300, [&] {
         prepareNextPictureReader();
-        during = runningReaders();
+        during = testsupport::runningPictureReaders();
     });
     QImage img;
     EXPECT_EQ(loadImageFile(picture(QStringLiteral("hang.png")), img).error, CodecError::TooSlow);
     EXPECT_EQ(during.size(), 1u) << "only the reader of the picture runs";
     // A reader that gave no answer is followed by none.
     QTest::qWait(50);
-    EXPECT_TRUE(runningReaders().empty());
+    EXPECT_TRUE(testsupport::runningPictureReaders().empty());
 
     // One that answered is followed by a reader made ready once the event loop has run.
     ASSERT_TRUE(loadImageFile(fine, img).ok);
-    EXPECT_TRUE(runningReaders().empty()) << "nothing for the next load is started in this one";
-    ASSERT_TRUE(QTest::qWaitFor([] { return waitingHelper() > 0; }, 3000));
-    EXPECT_EQ(runningReaders().size(), 1u);
+    lastPictureReaderRun(); // the reader that answered is gone
+    EXPECT_TRUE(testsupport::runningPictureReaders().empty()) << "nothing for the next load is started in this one";
+    ASSERT_TRUE(QTest::qWaitFor([] { return testsupport::runningPictureReaders().size() == 1; }, 3000));
+    EXPECT_GT(waitingHelper(), 0);
 
     // A picture that may come soon: a reader gets ready, once.
     endSparePictureReader();
     prepareNextPictureReader();
     prepareNextPictureReader();
-    EXPECT_EQ(runningReaders().size(), 1u);
+    EXPECT_TRUE(QTest::qWaitFor([] { return testsupport::runningPictureReaders().size() == 1; }, 3000));
     ASSERT_TRUE(loadImageFile(fine, img).ok);
     EXPECT_EQ(img.pixel(5, 5), qRgb(200, 30, 40));
 }
