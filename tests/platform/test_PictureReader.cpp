@@ -427,8 +427,8 @@ TEST_F(PictureReaderTest, AReaderForTheNextPictureIsMadeWhileTheProgramIsIdleNev
     ASSERT_TRUE(loadImageFile(fine, img).ok);
     lastPictureReaderRun(); // the reader that answered is gone
     EXPECT_TRUE(testsupport::runningPictureReaders().empty()) << "nothing for the next load is started in this one";
-    ASSERT_TRUE(QTest::qWaitFor([] { return testsupport::runningPictureReaders().size() == 1; }, 3000));
-    EXPECT_GT(waitingHelper(), 0);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] { return testsupport::runningPictureReaders().size() == 1 && waitingHelper() > 0; }, 3000));
 
     // A picture that may come soon: a reader gets ready, once.
     endSparePictureReader();

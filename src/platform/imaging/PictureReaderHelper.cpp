@@ -31,6 +31,8 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/prctl.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 #ifndef MADV_POPULATE_WRITE
@@ -46,6 +48,9 @@ namespace {
 // How long the helper waits for the size of a preview; the program answers at once. For its
 // request it waits as long as the program lets it: a helper may be started ahead of a load.
 constexpr int kRequestWaitMs = 30000;
+
+// The pixels of a picture's first rows, whose memory is made before the decoder begins.
+constexpr size_t kFirstPixelBytes = 8 * 1024 * 1024;
 
 // The memfd the program gave for the pixels: sized and mapped for a picture, rows of
 // 4 x width bytes.
@@ -125,8 +130,20 @@ private:
         if (address == MAP_FAILED)
             return false;
         // The pages are made in one go rather than one fault at a time as the decoder writes;
-        // an older kernel makes them as they are written.
-        madvise(address, size_t(bytes), MADV_POPULATE_WRITE);
+        // an older kernel makes them as they are written. Those of a large picture past its
+        // first rows are made by a thread of their own while the decoder fills the first rows:
+        // where a second core is free that costs the load nothing.
+        size_t first = size_t(bytes);
+        if (first > 2 * kFirstPixelBytes) {
+            try {
+                uchar *rest = static_cast<uchar *>(address) + kFirstPixelBytes;
+                const size_t restBytes = first - kFirstPixelBytes;
+                std::thread([rest, restBytes] { madvise(rest, restBytes, MADV_POPULATE_WRITE); }).detach();
+                first = kFirstPixelBytes;
+            } catch (const std::system_error &) {
+            }
+        }
+        madvise(address, first, MADV_POPULATE_WRITE);
         address_ = address;
         length_ = size_t(bytes);
         return true;
