@@ -468,6 +468,21 @@ void keepSpareWhenIdle()
     });
 }
 
+// A load under way: no helper for the next load is started meanwhile. Once it is over, one
+// whose helper answered (a helper that works) has the next one started when the program is idle.
+struct LoadUnderWay {
+    bool answered = false;
+    LoadUnderWay() { ++loadsUnderWay; }
+    ~LoadUnderWay()
+    {
+        --loadsUnderWay;
+        if (answered)
+            keepSpareWhenIdle();
+    }
+    LoadUnderWay(const LoadUnderWay &) = delete;
+    LoadUnderWay &operator=(const LoadUnderWay &) = delete;
+};
+
 // The helpers that answered and were ended then, reaped (and their run noted) by the next load.
 struct EndedHelper {
     pid_t pid;
@@ -515,8 +530,7 @@ CodecResult read(const Request &request, const QByteArray *data, const std::func
     if (gui && guiReading)
         return failed(CodecError::Busy, QStringLiteral("Another picture is being read."));
     const QScopedValueRollback<bool> reading(guiReading, guiReading || gui);
-    ++loadsUnderWay;
-    const auto loadEnded = qScopeGuard([] { --loadsUnderWay; });
+    LoadUnderWay load;
     reapEnded();
     {
         const std::lock_guard lock(runMutex);
@@ -555,11 +569,6 @@ CodecResult read(const Request &request, const QByteArray *data, const std::func
     input.reset();
     bool ready = false;
     std::optional<Result> result;
-    // A helper that answered works: the next load finds one like it ready.
-    const auto keepNext = qScopeGuard([&result] {
-        if (result)
-            keepSpareWhenIdle();
-    });
     QSize target, announced;
     while (sent) {
         const qint64 left = limits.deadlineMs - wall.elapsed();
@@ -583,6 +592,7 @@ CodecResult read(const Request &request, const QByteArray *data, const std::func
         }
     }
 
+    load.answered = result.has_value();
     if (result && result->error == CodecError::None) {
         // The helper has done its work: it is ended now and reaped by the next load, and the
         // picture is here as soon as it is mapped.
