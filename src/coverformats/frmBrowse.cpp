@@ -12,6 +12,7 @@
 #include "mainwindow/frmPelmora.h"
 #include "platform/Rounding.h"
 #include "platform/imaging/ImgxImage.h"
+#include "platform/imaging/PictureReader.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Screen.h"
 #include "platform/widgets/ButtonPlus.h"
@@ -103,6 +104,8 @@ void frmBrowse::Form_Load()
     if (gStrLanguage == QLatin1String("English.dll"))
         cmdOvertake[0]->setCaptionAlignment(4);
     centrePreview();
+    // The first line chosen finds its reader ready.
+    platform::prepareNextPictureReader();
     if (!gStrStandardPath.isEmpty() && directoryExists(gStrStandardPath)) {
         setListPath(gStrStandardPath);
         txtImageFolder->setText(gStrStandardPath);

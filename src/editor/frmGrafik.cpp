@@ -23,6 +23,7 @@
 #include "mainwindow/frmPelmora.h"
 #include "platform/Rounding.h"
 #include "platform/imaging/ImgxCanvas.h"
+#include "platform/imaging/PictureReader.h"
 #include "platform/ui/Choosers.h"
 #include "platform/ui/PopupMenus.h"
 #include "platform/ui/Prompter.h"
@@ -415,6 +416,7 @@ void frmGrafik::cmdPicture_Click()
         platform::FileDialogRequest dialog;
         dialog.filter = gStrOpenImageFilter;
         localiseImgxDialog(dialog);
+        platform::prepareNextPictureReader(); // the reader gets ready while the user chooses
         const auto choice = platform::Choosers::get().chooseFile(dialog);
         if (choice && !choice->path.isEmpty()) {
             platform::setPointer(platform::Pointer::Hourglass);

@@ -19,6 +19,7 @@
 #include "mainwindow/ImageFit.h"
 #include "mainwindow/SaveTarget.h"
 #include "platform/imaging/ImgxCanvas.h"
+#include "platform/imaging/PictureReader.h"
 #include "platform/ui/Choosers.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Screen.h"
@@ -56,6 +57,7 @@ void frmGrafik::mnuLoad_Click()
         platform::FileDialogRequest dialog;
         dialog.filter = gStrOpenImageFilter;
         localiseImgxDialog(dialog);
+        platform::prepareNextPictureReader(); // the reader gets ready while the user chooses
         const auto choice = platform::Choosers::get().chooseFile(dialog);
         if (!choice || choice->path.isEmpty())
             return;

@@ -10,6 +10,7 @@
 #include "mainwindow/Globals.h"
 #include "mainwindow/clsCover.h"
 #include "platform/imaging/ImgxCanvas.h"
+#include "platform/imaging/PictureReader.h"
 #include "platform/ui/PopupMenus.h"
 #include "platform/widgets/ButtonPlus.h"
 
@@ -137,6 +138,8 @@ void frmGrafik::wireCommands()
         if (!mBoolUnloaded)
             gObjCover().SetBorderIgX(hdc);
     });
+    // Files dragged over the canvas may be pictures: the reader gets ready while they are carried.
+    connect(igxMain, &platform::ImgxCanvas::dragEntered, this, [] { platform::prepareNextPictureReader(); });
     connect(igxMain, &platform::ImgxCanvas::filesDropped, this,
             [this](const QStringList &paths, int x, int y) {
                 igxMain_FilesDropped(paths);

@@ -19,6 +19,7 @@
 #include "mainwindow/LocaleNumbers.h"
 #include "mainwindow/MainWindowServices.h"
 #include "mainwindow/clsCover.h"
+#include "platform/imaging/PictureReader.h"
 #include "canvas/clsEffects.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Screen.h"
@@ -184,6 +185,8 @@ void frmPelmora::connectControls()
             pic_Click(s);
             gObjCover().setBorder(s);
         });
+        // What is dragged over a side may be a picture: the reader gets ready while it is carried.
+        connect(picVisible[k], &PictureBox::dragEntered, this, [] { platform::prepareNextPictureReader(); });
         connect(picVisible[k], &PictureBox::dropped, this, [this, s](const QMimeData &data, Qt::DropAction action) {
             // The drag source waits until the drop returns: the loading, perhaps a download,
             // runs afterwards on a copy of what was dropped.

@@ -15,6 +15,7 @@
 #include "mainwindow/DroppedImage.h"
 #include "mainwindow/ImageFit.h"
 #include "mainwindow/clsCover.h"
+#include "platform/imaging/PictureReader.h"
 #include "platform/ui/Choosers.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Screen.h"
@@ -136,6 +137,8 @@ void frmPelmora::pic_Click(int side)
         if (!gStrStandardPath.isEmpty() && fileExistsByAssociation(gStrStandardPath))
             request.initialDir = gStrStandardPath;
         localiseImgxDialog(request);
+        // The reader gets ready while the user chooses.
+        platform::prepareNextPictureReader();
         const auto chosen = platform::Choosers::get().chooseFile(request);
         if (chosen && !chosen->path.isEmpty()) {
             auto image = platform::ImgxImage::create();

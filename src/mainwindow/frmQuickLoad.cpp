@@ -18,6 +18,7 @@
 #include "mainwindow/SaveTarget.h"
 #include "mainwindow/frmPelmora.h"
 #include "platform/net/Download.h"
+#include "platform/imaging/PictureReader.h"
 #include "platform/ui/Choosers.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Screen.h"
@@ -54,6 +55,8 @@ frmQuickLoad::frmQuickLoad(QWidget *parent)
     lblDescription = ui->lblDescription;
 
     for (int s = 0; s < 2; ++s) {
+        // What is dragged over a side may be a picture: the reader gets ready while it is carried.
+        connect(picVisible[size_t(s)], &PictureBox::dragEntered, this, [] { platform::prepareNextPictureReader(); });
         connect(picVisible[size_t(s)], &PictureBox::dropped, this, [this, s](const QMimeData &data, Qt::DropAction action) {
             // The drag source waits until the drop returns: the loading, perhaps a download,
             // runs afterwards on a copy of what was dropped.

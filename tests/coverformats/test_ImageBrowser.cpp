@@ -104,6 +104,19 @@ TEST_F(ImageBrowser, ListsThePicturesOfTheFolderInAnyLetterCaseAndFollowsTheFold
     EXPECT_EQ(b.lstFiles->count(), 0);
 }
 
+TEST_F(ImageBrowser, OpeningItMakesAReaderReadyForTheFirstPreview)
+{
+    putFile("one.jpg", "x");
+    startIn(folder());
+    platform::endPictureReaders();
+    ASSERT_TRUE(testsupport::runningPictureReaders().empty());
+    frmBrowse b(window.get());
+    b.show();
+    EXPECT_FALSE(testsupport::runningPictureReaders().empty()) << "a reader is on its way";
+    EXPECT_TRUE(QTest::qWaitFor([] { return testsupport::runningPictureReaders().size() == 1; }, 3000))
+        << "one reader waits for the picture";
+}
+
 TEST_F(ImageBrowser, WithoutAStandardFolderItHintsAtTheFolderButtonAndListsTheChosenFolder)
 {
     putFile("one.jpg", "x");

@@ -10,6 +10,9 @@
 #include "platform/widgets/ButtonPlus.h"
 
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QLabel>
 #include <QDir>
 #include <QFile>
@@ -18,6 +21,8 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
+
+#include <functional>
 
 using namespace editortest;
 
@@ -211,6 +216,39 @@ TEST_F(EditorMenusTest, LoadReplacesTheBackgroundAndUndoForgetsTheOldOne)
     EXPECT_EQ(undoCaption().trimmed(), QString::fromUtf8("Rückgängig"));
     trigger("mnuSharpenPercent_50");
     EXPECT_EQ(undoCaption(), QString::fromUtf8("Rückgängig Schärfen"));
+}
+
+TEST_F(EditorMenusTest, AReaderGetsReadyWhenTheUserBeginsToChooseAPicture)
+{
+    frmGrafik &ed = open();
+    const std::vector<std::pair<const char *, std::function<void()>>> beginnings = {
+        {"Load, cancelled",
+         [&] {
+             choosers->files.push_back(std::nullopt);
+             ed.mnuLoad_Click();
+         }},
+        {"the picture button, cancelled",
+         [&] {
+             choosers->files.push_back(std::nullopt);
+             ed.cmdPicture_Click();
+         }},
+        {"files dragged over the canvas",
+         [&] {
+             QMimeData data;
+             data.setUrls({QUrl::fromLocalFile(path("any.png"))});
+             QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QCoreApplication::sendEvent(ed.igxMain, &enter);
+         }},
+    };
+    for (const auto &[name, begin] : beginnings) {
+        SCOPED_TRACE(name);
+        platform::endPictureReaders();
+        ASSERT_TRUE(testsupport::runningPictureReaders().empty());
+        begin();
+        EXPECT_FALSE(testsupport::runningPictureReaders().empty()) << "a reader is on its way";
+        EXPECT_TRUE(QTest::qWaitFor([] { return testsupport::runningPictureReaders().size() == 1; }, 3000))
+            << "one reader waits for the picture";
+    }
 }
 
 TEST_F(EditorMenusTest, CopyPasteAndDeleteAll)

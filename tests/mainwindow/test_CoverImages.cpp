@@ -19,6 +19,7 @@
 #include <QMimeData>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <functional>
 
@@ -350,6 +351,44 @@ TEST_F(CoverImages, TheOpenDialogLoadsTheChosenFileAndChoosesItsFormat)
     EXPECT_EQ(window->lstCoverNames[1]->currentRow(), 4);
     EXPECT_EQ(sideColor(1), QColor(Qt::yellow));
     EXPECT_TRUE(window->mBoolReady);
+}
+
+TEST_F(CoverImages, AReaderGetsReadyWhenTheUserBeginsToChooseAPictureForASide)
+{
+    start();
+    const auto dragOver = [this](int side, QMimeData &data) {
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window->picVisible[size_t(side)], &enter);
+    };
+    const std::vector<std::pair<const char *, std::function<void()>>> beginnings = {
+        {"the open dialog of a side, cancelled",
+         [this] {
+             choosers->files.push_back(std::nullopt);
+             window->pic_Click(0);
+         }},
+        {"a file dragged over a side",
+         [&] {
+             QMimeData data;
+             data.setUrls({QUrl::fromLocalFile(path("in/any.png"))});
+             dragOver(1, data);
+         }},
+        {"an address dragged over a side",
+         [&] {
+             QMimeData data;
+             data.setText(QStringLiteral("http://example.org/cover.jpg"));
+             dragOver(0, data);
+         }},
+    };
+    for (const auto &[name, begin] : beginnings) {
+        SCOPED_TRACE(name);
+        platform::endPictureReaders();
+        ASSERT_TRUE(testsupport::runningPictureReaders().empty());
+        begin();
+        EXPECT_FALSE(testsupport::runningPictureReaders().empty()) << "a reader is on its way";
+        EXPECT_TRUE(QTest::qWaitFor([] { return testsupport::runningPictureReaders().size() == 1; }, 3000))
+            << "one reader waits for the picture";
+    }
+    EXPECT_TRUE(prompter->shown.empty());
 }
 
 TEST_F(CoverImages, ImagesAreFittedToTheShapeOfTheSidesPreview)

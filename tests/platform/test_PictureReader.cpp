@@ -112,6 +112,18 @@ char processState(pid_t pid)
     return close > 0 && close + 2 < line.size() ? line.at(close + 2) : 0;
 }
 
+// The shared memory a process has in its pages, in bytes.
+qint64 sharedMemoryOf(pid_t pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("RssShmem:"))
+            return line.mid(9).trimmed().split(' ').first().toLongLong() * 1024;
+    return -1;
+}
+
 // The helper of this process that waits for the next load, or -1.
 pid_t waitingHelper()
 {
@@ -373,20 +385,45 @@ TEST_F(PictureReaderTest, ADecoderTakenOverReachesNothingButItsOwnPicture)
     }
     EXPECT_FALSE(beside.isEmpty());
     setPictureReaderLimits({8, 256LL * 1024 * 1024, 20000});
-    for (const QString &file : {picture(QStringLiteral("sandbox.png")), textMetafile(QStringLiteral("sandbox.emf"))}) {
-        SCOPED_TRACE(file.toStdString());
-        QImage img;
-        const CodecResult r = loadImageFile(file, img);
-        EXPECT_EQ(r.message, QStringLiteral("held"));
+    // A reader started from the helper's file, and one made by the reader factory.
+    for (const bool made : {false, true}) {
+        SCOPED_TRACE(made ? "made by the factory" : "started from the file");
+        if (made)
+            prepareNextPictureReader();
+        const auto fresh = [made] {
+            if (made)
+                endSparePictureReader();
+            else
+                endPictureReaders();
+        };
+        if (made) {
+            // The factory has loaded what it loads once the first reader is made by it.
+            const QString fine = picture(QStringLiteral("fine.png"));
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                fresh();
+                QImage img;
+                return loadImageFile(fine, img).ok && lastPictureReaderRun().madeByFactory;
+            }, 5000));
+        }
+        for (const QString &file : {picture(QStringLiteral("sandbox.png")), textMetafile(QStringLiteral("sandbox.emf"))}) {
+            SCOPED_TRACE(file.toStdString());
+            fresh();
+            QImage img;
+            const CodecResult r = loadImageFile(file, img);
+            EXPECT_EQ(r.message, QStringLiteral("held"));
+            EXPECT_EQ(lastPictureReaderRun().madeByFactory, made);
+        }
+        // Another calling convention: the helper is ended at once.
+        for (const char *name : {"sandbox-i386.png", "sandbox-x32.png"}) {
+            fresh();
+            QImage img;
+            const CodecResult r = loadImageFile(picture(QLatin1String(name)), img);
+            EXPECT_FALSE(r.message.contains(QLatin1String("escaped"))) << name << ": " << r.message.toStdString();
+            EXPECT_EQ(lastPictureReaderRun().madeByFactory, made) << name;
+        }
     }
     for (const QString &file : beside)
         QFile::remove(file);
-    // Another calling convention: the helper is ended at once.
-    for (const char *name : {"sandbox-i386.png", "sandbox-x32.png"}) {
-        QImage img;
-        const CodecResult r = loadImageFile(picture(QLatin1String(name)), img);
-        EXPECT_FALSE(r.message.contains(QLatin1String("escaped"))) << name << ": " << r.message.toStdString();
-    }
     ::close(held);
     ::close(heldHigh);
     ASSERT_TRUE(victim.open(QIODevice::ReadOnly));
@@ -398,6 +435,75 @@ TEST_F(PictureReaderTest, ADecoderTakenOverReachesNothingButItsOwnPicture)
     const QByteArray said = inTerminal({QCoreApplication::applicationDirPath() + QStringLiteral("/pelmora-load-probe"),
                                         picture(QStringLiteral("sandbox.png"))});
     EXPECT_EQ(said.trimmed(), QByteArray("held"));
+}
+
+TEST_F(PictureReaderTest, AReaderForTheNextPictureIsMadeWhileTheProgramIsIdleNeverBesideALoad)
+{
+    endPictureReaders();
+    const QString fine = picture(QStringLiteral("fine.png"));
+    setPictureReaderLimits({1, 256LL * 1024 * 1024, 1500});
+    // While a picture is read, neither its end nor a picture that may come soon starts another
+    // reader beside it.
+    std::vector<pid_t> during;
+    QTimer::singleShot(300, [&] {
+        prepareNextPictureReader();
+        during = testsupport::runningPictureReaders();
+    });
+    QImage img;
+    EXPECT_EQ(loadImageFile(picture(QStringLiteral("hang.png")), img).error, CodecError::TooSlow);
+    EXPECT_EQ(during.size(), 1u) << "only the reader of the picture runs";
+    // A reader that gave no answer is followed by none.
+    QTest::qWait(50);
+    EXPECT_TRUE(testsupport::runningPictureReaders().empty());
+
+    // One that answered is followed by a reader made ready once the event loop has run.
+    ASSERT_TRUE(loadImageFile(fine, img).ok);
+    lastPictureReaderRun(); // the reader that answered is gone
+    EXPECT_TRUE(testsupport::runningPictureReaders().empty()) << "nothing for the next load is started in this one";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] { return testsupport::runningPictureReaders().size() == 1 && waitingHelper() > 0; }, 3000));
+
+    // A picture that may come soon: a reader gets ready, once.
+    endSparePictureReader();
+    prepareNextPictureReader();
+    prepareNextPictureReader();
+    EXPECT_TRUE(QTest::qWaitFor([] { return testsupport::runningPictureReaders().size() == 1; }, 3000));
+    ASSERT_TRUE(loadImageFile(fine, img).ok);
+    EXPECT_EQ(img.pixel(5, 5), qRgb(200, 30, 40));
+}
+
+TEST_F(PictureReaderTest, AWaitingReaderHoldsAtMostTheMemoryOfASmallPicture)
+{
+    endPictureReaders();
+    // Rows of pictures read one after the other: what the reader waiting after each holds of
+    // the pixels it prepared, and the picture read next.
+    const struct {
+        int width, height;
+        qint64 atMost; // shared memory of the waiting reader
+    } rows[] = {
+        {3000, 2000, 8LL * 1024 * 1024},      // 24 MB read: it prepares 8 MiB, not 24 MB
+        {40, 30, 64 * 1024},                  // a small one read: about its 4.7 kB
+        {1600, 1000, 6400000 + 64 * 1024},    // 6.4 MB: that much
+        {3000, 2000, 8LL * 1024 * 1024},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.width);
+        QImage img(row.width, row.height, QImage::Format_RGB32);
+        img.fill(qRgb(row.width % 256, 90, 20));
+        const QString file = path(QStringLiteral("%1.png").arg(row.width));
+        ASSERT_TRUE(QImageWriter(file, "png").write(img));
+        QImage read;
+        ASSERT_TRUE(loadImageFile(file, read).ok);
+        EXPECT_EQ(read.size(), img.size());
+        EXPECT_EQ(read.pixel(row.width - 1, row.height - 1), img.pixel(row.width - 1, row.height - 1));
+        pid_t waiting = -1;
+        ASSERT_TRUE(QTest::qWaitFor([&waiting] { return (waiting = waitingHelper()) > 0; }, 3000));
+        // It has prepared what it prepares once it waits on its socket with nothing more to do.
+        QTest::qWait(300);
+        const qint64 shared = sharedMemoryOf(waiting);
+        EXPECT_GE(shared, 0);
+        EXPECT_LE(shared, row.atMost);
+    }
 }
 
 TEST_F(PictureReaderTest, AFailedLoadLeavesThePictureAndItsUndoStepsAsTheyWere)

@@ -20,6 +20,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <unistd.h>
+
 namespace testsupport {
 
 namespace {
@@ -294,6 +296,22 @@ void showActive(QWidget *window)
         },
         5000))
         << window->objectName().toStdString() << " stays behind another window";
+}
+
+std::vector<pid_t> runningPictureReaders()
+{
+    std::vector<pid_t> readers;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && QByteArrayView("RSD").contains(fields[0].at(0)) && fields[1].toInt() == getpid() &&
+            line.contains("(pelmora-decode"))
+            readers.push_back(entry.toInt());
+    }
+    return readers;
 }
 
 MisbehavingPictureReader::MisbehavingPictureReader(qint64 memoryBytes) : before_(platform::pictureReaderLimits())

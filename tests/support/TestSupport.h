@@ -20,6 +20,7 @@
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/types.h>
 #include "support/QtPrinters.h"
 #include <vector>
 
@@ -162,6 +163,11 @@ public:
 private:
     const platform::PictureReaderLimits before_;
 };
+
+// The picture readers of this process that run (neither ended nor stopped): the one reading a
+// picture, or one made ready for the next. A reader factory counts too in its first moments,
+// until it has named itself.
+std::vector<pid_t> runningPictureReaders();
 
 // The largest difference of a channel (0..255) between two pictures; 256 when their sizes differ.
 int largestChannelDifference(const QImage &a, const QImage &b);

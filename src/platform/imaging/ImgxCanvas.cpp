@@ -135,8 +135,10 @@ void ImgxCanvas::keyPressEvent(QKeyEvent *e) { emit keyDown(e->key(), e->modifie
 
 void ImgxCanvas::dragEnterEvent(QDragEnterEvent *e)
 {
-    if (e->mimeData()->hasUrls() || e->mimeData()->hasText())
+    if (e->mimeData()->hasUrls() || e->mimeData()->hasText()) {
         e->acceptProposedAction();
+        emit dragEntered();
+    }
 }
 
 void ImgxCanvas::dropEvent(QDropEvent *e)

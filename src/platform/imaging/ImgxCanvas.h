@@ -56,6 +56,8 @@ signals:
     // Files dropped at a point of the canvas.
     void filesDropped(const QStringList &paths, int x, int y);
     void textDropped(const QString &text);
+    // A drag of files or a text that the canvas would take entered it.
+    void dragEntered();
 
 protected:
     void paintEvent(QPaintEvent *e) override;

@@ -4,6 +4,7 @@
 #include "platform/imaging/PictureReader.h"
 
 #include "platform/files/RegularFile.h"
+#include "platform/imaging/PictureReaderFactory.h"
 #include "platform/imaging/PictureReaderProtocol.h"
 #include "platform/imaging/codecs/CodecSupport.h"
 #include "platform/process/HelperChannel.h"
@@ -16,6 +17,7 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -142,6 +144,15 @@ std::vector<QByteArray> helperEnvironment(const PictureReaderLimits &limits)
     return env;
 }
 
+// What a reader factory's readers share: their environment and limits.
+QByteArray factorySetting(const std::vector<QByteArray> &environment, const PictureReaderLimits &limits)
+{
+    QByteArray setting = QByteArray::number(limits.cpuSeconds) + ' ' + QByteArray::number(limits.memoryBytes);
+    for (const QByteArray &e : environment)
+        setting += '\0' + e;
+    return setting;
+}
+
 bool setLimits(pid_t pid, const PictureReaderLimits &limits)
 {
     const rlimit cpu{rlim_t(limits.cpuSeconds), rlim_t(limits.cpuSeconds) + 1};
@@ -232,11 +243,13 @@ QString endingText(const helper::Ending &ending)
     return QStringLiteral("exit code %1").arg(WIFEXITED(ending.status) ? WEXITSTATUS(ending.status) : -1);
 }
 
-// The bytes of the pixels of the last picture read: the next helper makes the memory of a
-// picture that large ahead (making a picture's memory takes the kernel about as long as
-// decoding a small picture), at most kPreparedBytes and a quarter of the helper's memory. A
-// helper waiting for the next load holds that memory.
-constexpr qint64 kPreparedBytes = 128LL * 1024 * 1024;
+// The bytes of the pixels of the last picture read: a helper started ahead of its load makes
+// the memory of a picture that large while the program is idle (making a picture's memory takes
+// the kernel about a quarter as long as decoding a small photo), but at most kPreparedBytes,
+// the memory of a picture of 2 megapixels (a screen's worth), which a waiting helper may hold
+// without weighing on the program's memory. A larger picture makes the rest of its memory in its
+// load, a small part of its cost; a smaller one gives back what it does not need.
+constexpr qint64 kPreparedBytes = 8LL * 1024 * 1024;
 std::atomic<qint64> expectedPixelBytes{0};
 
 struct PixelMapping {
@@ -363,12 +376,14 @@ struct Helper {
     QString program;
     std::optional<FileIdentity> identity;
     PictureReaderLimits limits;
+    bool made = false; // by the reader factory
 };
 
 // Starts a helper under its limits, with the memory for the pixels of a picture of the size
-// last read: made ahead by a helper started ahead of its load, made here while it starts by one
-// started for a load. Its standard error is a pipe whose end in the helper does not wait: what
-// does not fit is lost, and the helper never waits for the program to read it.
+// last read (see kPreparedBytes): made ahead by a helper started ahead of its load, made here
+// while it starts by one started for a load. Its standard error is a pipe whose end in the
+// helper does not wait: what does not fit is lost, and the helper never waits for the program
+// to read it.
 std::unique_ptr<Helper> startHelper(const QString &program, const PictureReaderLimits &limits, bool ahead)
 {
     auto h = std::make_unique<Helper>();
@@ -394,9 +409,16 @@ std::unique_ptr<Helper> startHelper(const QString &program, const PictureReaderL
     if (ahead && expected > 0)
         arguments.push_back("--pixels=" + QByteArray::number(expected));
     h->programPeak = peakBytes(RUSAGE_SELF);
-    const helper::Started started = helper::start(
-        program, {{errorEnd.get(), STDERR_FILENO}, {h->pixels.get(), kPixelsFd}, {noticeEnd.get(), kNoticeFd}},
-        helperEnvironment(limits), arguments);
+    const std::vector<QByteArray> environment = helperEnvironment(limits);
+    const std::vector<std::pair<int, int>> fds{
+        {errorEnd.get(), STDERR_FILENO}, {h->pixels.get(), kPixelsFd}, {noticeEnd.get(), kNoticeFd}};
+    // Made by the reader factory where one is ready, else started from the file.
+    helper::Started started = readerfactory::make(program, factorySetting(environment, limits), fds, arguments);
+    h->made = started.pid >= 0;
+    if (h->made)
+        h->programPeak = 0; // its peak begins at the factory's, which is the reader's own too
+    else
+        started = helper::start(program, fds, environment, arguments);
     if (started.pid < 0) {
         h->error = started.error;
         return h;
@@ -431,11 +453,16 @@ QByteArray errorText(int fd)
 }
 
 // Starting a helper takes longer than many pictures take to read (it loads Qt and its
-// libraries): a helper is started for the next load as soon as one has its picture, so that
-// clicking through a folder of pictures finds one ready. It waits on its socket and spends
-// nothing; it ends with the program.
+// libraries): a helper is started for the next load while the program is idle (once a load has
+// its answer and the event loop has handled what came meanwhile, or when the user begins to
+// choose a picture), so that clicking through a folder of pictures finds one ready. It is never
+// started beside a load: on one core its start would be paid inside the load. It waits on its
+// socket and spends nothing; it ends with the program.
 std::mutex spareMutex;
 std::unique_ptr<Helper> spare;
+// The loads under way on any thread, and whether a start after an answer is posted already.
+std::atomic<int> loadsUnderWay{0};
+std::atomic<bool> sparePosted{false};
 
 // A waiting helper of the program's own ends with it anyway; this ends one that is not.
 struct SpareEnding {
@@ -495,6 +522,50 @@ void keepSpare(const QString &program, const PictureReaderLimits &limits)
         endHelper(std::move(h));
 }
 
+// A helper for the next load, unless a load is under way (whose end asks again).
+void keepSpareWhileIdle()
+{
+    if (loadsUnderWay > 0)
+        return;
+    const QString program = pictureReaderPath();
+    if (program.isEmpty())
+        return;
+    const PictureReaderLimits limits = limitsInUse();
+    const std::vector<QByteArray> environment = helperEnvironment(limits);
+    readerfactory::keep(program, factorySetting(environment, limits), environment,
+                        [&limits](pid_t pid) { return setLimits(pid, limits); });
+    keepSpare(program, limits);
+}
+
+// After an answer the helper for the next load is started from the event loop of the
+// application's thread, once what waits there (the picture being shown) is done; a load that
+// begins before then starts its own.
+void keepSpareWhenIdle()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || sparePosted.exchange(true))
+        return;
+    QTimer::singleShot(0, app, [] {
+        sparePosted = false;
+        keepSpareWhileIdle();
+    });
+}
+
+// A load under way: no helper for the next load is started meanwhile. Once it is over, one
+// whose helper answered (a helper that works) has the next one started when the program is idle.
+struct LoadUnderWay {
+    bool answered = false;
+    LoadUnderWay() { ++loadsUnderWay; }
+    ~LoadUnderWay()
+    {
+        --loadsUnderWay;
+        if (answered)
+            keepSpareWhenIdle();
+    }
+    LoadUnderWay(const LoadUnderWay &) = delete;
+    LoadUnderWay &operator=(const LoadUnderWay &) = delete;
+};
+
 // The helpers that answered and were ended then, reaped (and their run noted) by the next load.
 struct EndedHelper {
     pid_t pid;
@@ -517,7 +588,7 @@ CodecResult endPastMemory(const Helper &h, const QElapsedTimer &wall)
 {
     const helper::Ending ending = helper::end(h.pid, 0);
     const std::lock_guard lock(runMutex);
-    lastRun = {cpuSeconds(ending.usage), helperPeak(ending.usage, h.programPeak), wall.elapsed()};
+    lastRun = {cpuSeconds(ending.usage), helperPeak(ending.usage, h.programPeak), wall.elapsed(), h.made};
     return outOfMemory();
 }
 
@@ -602,7 +673,7 @@ HelperEnding endOf(const Helper &reader, bool answered, const QElapsedTimer &wal
     e.cpu = cpuSeconds(e.ending.usage);
     e.peak = helperPeak(e.ending.usage, reader.programPeak);
     const std::lock_guard lock(runMutex);
-    lastRun = {e.cpu, e.peak, wall.elapsed()};
+    lastRun = {e.cpu, e.peak, wall.elapsed(), reader.made};
     return e;
 }
 
@@ -659,6 +730,7 @@ CodecResult read(const Request &request, const QByteArray *data, const std::func
     if (gui && guiReading)
         return failed(CodecError::Busy, QStringLiteral("Another picture is being read."));
     const QScopedValueRollback<bool> reading(guiReading, guiReading || gui);
+    LoadUnderWay load;
     reapEnded();
     {
         const std::lock_guard lock(runMutex);
@@ -697,12 +769,10 @@ CodecResult read(const Request &request, const QByteArray *data, const std::func
 
     const bool sent = helper::sendMessage(socket, encode(request), {input.get()});
     input.reset();
-    // The next load finds a helper ready, however soon it comes (where this one could be asked).
-    if (sent)
-        keepSpare(program, limits);
     const Answers said = sent ? receiveAnswers(socket, request, targetFor, wall, limits.deadlineMs, pump) : Answers{};
     const std::optional<Result> &result = said.result;
     const QSize &announced = said.announced, &target = said.target;
+    load.answered = result.has_value();
 
     if (!memory.within())
         return endPastMemory(*reader, wall);
@@ -714,6 +784,7 @@ CodecResult read(const Request &request, const QByteArray *data, const std::func
             const std::lock_guard lock(runMutex);
             endedHelpers.push_back({pid, reader->programPeak});
             lastRun.wallMs = wall.elapsed();
+            lastRun.madeByFactory = reader->made;
         }
         if (request.kind == Kind::Preview) {
             const QSize expected = target.isValid() ? target : announced;
@@ -744,6 +815,14 @@ void setPictureReaderLimits(const PictureReaderLimits &limits)
 QString pictureReaderPath() { return helper::besideProgram("PELMORA_DECODER_HELPER", QStringLiteral("pelmora-decoder")); }
 
 bool pictureBeingRead() { return guiReading; }
+
+void prepareNextPictureReader() { keepSpareWhileIdle(); }
+
+void endPictureReaders()
+{
+    endSparePictureReader();
+    readerfactory::end();
+}
 
 void endSparePictureReader()
 {

@@ -64,8 +64,18 @@ CodecResult loadPreviewFile(const QString &path, const std::function<QSize(QSize
 // True while the GUI thread waits for a picture.
 bool pictureBeingRead();
 
-// Ends the helper started ahead of the next load, if there is one: the next load starts its own.
+// A picture may come soon (the user opens a chooser for one, drags something over a place
+// that takes one, opens the image browser): a helper is started now for the next load, while
+// the program waits for the user, unless one waits already or a load is under way. After a
+// load whose helper answered, the program starts one by itself once its event loop is idle.
+// Any thread.
+void prepareNextPictureReader();
+
+// Ends the helper started ahead of the next load, if there is one: the next load starts its own
+// (made by the reader factory, see PictureReaderFactory.h, where there is one).
 void endSparePictureReader();
+// Ends the reader factory too: the next load starts its reader from the helper's file.
+void endPictureReaders();
 
 // What the last helper took, for the benchmarks: its CPU time, its resident peak (0 where that
 // stayed below the program's own peak when the helper started, which the kernel counts as the
@@ -75,6 +85,7 @@ struct PictureReaderRun {
     double helperCpuSeconds = 0;
     qint64 helperPeakBytes = 0;
     qint64 wallMs = 0;
+    bool madeByFactory = false; // the helper was made by the reader factory
 };
 PictureReaderRun lastPictureReaderRun();
 

@@ -7,6 +7,7 @@
 #include "platform/imaging/PictureReader.h"
 
 #include "platform/imaging/ImageDecoding.h"
+#include "platform/imaging/PictureReaderFactory.h"
 #include "platform/imaging/PictureReaderProtocol.h"
 #include "platform/imaging/PictureReaderSandbox.h"
 #include "platform/imaging/codecs/CodecSupport.h"
@@ -32,6 +33,8 @@
 #include <sys/stat.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 #ifndef MADV_POPULATE_WRITE
@@ -47,6 +50,9 @@ namespace {
 // How long the helper waits for the size of a preview; the program answers at once. For its
 // request it waits as long as the program lets it: a helper may be started ahead of a load.
 constexpr int kRequestWaitMs = 30000;
+
+// The pixels of a picture's first rows, whose memory is made before the decoder begins.
+constexpr size_t kFirstPixelBytes = 8 * 1024 * 1024;
 
 // The memfd the program gave for the pixels: sized and mapped for a picture, rows of
 // 4 x width bytes.
@@ -104,6 +110,16 @@ private:
         const qint64 bytes = qint64(4) * size.width() * size.height();
         if (address_ && qint64(length_) == bytes)
             return true;
+        // A picture smaller than the memory made ahead takes the start of it, mapped already;
+        // the rest is given back.
+        if (address_ && bytes > 0 && qint64(length_) > bytes && ftruncate(fd_, off_t(bytes)) == 0) {
+            const size_t page = size_t(getpagesize());
+            const size_t kept = (size_t(bytes) + page - 1) / page * page;
+            if (kept < length_)
+                munmap(static_cast<uchar *>(address_) + kept, length_ - kept);
+            length_ = size_t(bytes);
+            return true;
+        }
         if (address_)
             munmap(address_, length_);
         address_ = nullptr;
@@ -116,8 +132,20 @@ private:
         if (address == MAP_FAILED)
             return false;
         // The pages are made in one go rather than one fault at a time as the decoder writes;
-        // an older kernel makes them as they are written.
-        madvise(address, size_t(bytes), MADV_POPULATE_WRITE);
+        // an older kernel makes them as they are written. Those of a large picture past its
+        // first rows are made by a thread of their own while the decoder fills the first rows:
+        // where a second core is free that costs the load nothing.
+        size_t first = size_t(bytes);
+        if (first > 2 * kFirstPixelBytes) {
+            try {
+                uchar *rest = static_cast<uchar *>(address) + kFirstPixelBytes;
+                const size_t restBytes = first - kFirstPixelBytes;
+                std::thread([rest, restBytes] { madvise(rest, restBytes, MADV_POPULATE_WRITE); }).detach();
+                first = kFirstPixelBytes;
+            } catch (const std::system_error &) {
+            }
+        }
+        madvise(address, first, MADV_POPULATE_WRITE);
         address_ = address;
         length_ = size_t(bytes);
         return true;
@@ -206,10 +234,38 @@ int gArgc = 1;
 char gProgramName[] = "pelmora-decoder";
 char *gArgv[] = {gProgramName, nullptr};
 
+// The application of the reader factory, which a reader made by it goes on with.
+std::unique_ptr<QCoreApplication> factoryApp;
+
+// The reader factory (see PictureReaderFactory.h): loads what the usual pictures' readers
+// load, then makes readers, each of which goes on as a reader started from the file.
+int runFactory(const PictureReaderHooks &hooks)
+{
+    if (!helper::followProgram())
+        return 2;
+    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+    prctl(PR_SET_NAME, "pelmora-readers", 0, 0, 0); // it is no reader
+    std::signal(SIGPIPE, SIG_IGN);
+    mallopt(M_ARENA_MAX, 1);
+    factoryApp = std::make_unique<QCoreApplication>(gArgc, gArgv);
+    warmUp();
+    std::vector<QByteArray> arguments;
+    if (!readerfactory::runFactory(arguments))
+        return 0;
+    prctl(PR_SET_NAME, gProgramName, 0, 0, 0);
+    std::vector<char *> argv{gProgramName};
+    for (QByteArray &a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return runPictureReader(int(argv.size()) - 1, argv.data(), hooks);
+}
+
 } // namespace
 
 int runPictureReader(int argc, char **argv, const PictureReaderHooks &hooks)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--factory") == 0)
+        return runFactory(hooks);
     // It ends with the program, cannot be looked into by others, and holds no descriptor but
     // its own.
     if (!helper::followProgram())
@@ -235,10 +291,12 @@ int runPictureReader(int argc, char **argv, const PictureReaderHooks &hooks)
     SharedPixels shared(kPixelsFd);
     Sandbox sandbox;
     QString why;
-    std::unique_ptr<QCoreApplication> app;
+    std::unique_ptr<QCoreApplication> app = std::move(factoryApp); // ready where the factory made it
     if (!waiting(socket)) {
-        app = std::make_unique<QCoreApplication>(gArgc, gArgv);
-        warmUp();
+        if (!app) {
+            app = std::make_unique<QCoreApplication>(gArgc, gArgv);
+            warmUp();
+        }
         if (argc > 1 && std::strncmp(argv[1], "--pixels=", 9) == 0)
             shared.prepare(std::strtoll(argv[1] + 9, nullptr, 10));
         sandbox.prepare({socket, readableFiles({}), pixelBytesAllowed()}, why);

@@ -126,6 +126,7 @@ void PictureBox::dragEnterEvent(QDragEnterEvent *e)
     if (!e->mimeData()->formats().isEmpty()) {
         e->setDropAction(preferredAction(e->mimeData(), e->possibleActions()));
         e->accept();
+        emit dragEntered();
     }
 }
 

@@ -45,6 +45,8 @@ signals:
     void paint(platform::imaging::DeviceContext &hdc);
     // Data dropped on the box with the action the drop was made with.
     void dropped(const QMimeData &data, Qt::DropAction action);
+    // A drag that the box would take entered it.
+    void dragEntered();
 
 protected:
     void paintEvent(QPaintEvent *e) override;
