@@ -221,7 +221,7 @@ TEST_F(EditorMenusTest, LoadReplacesTheBackgroundAndUndoForgetsTheOldOne)
 TEST_F(EditorMenusTest, AReaderGetsReadyWhenTheUserBeginsToChooseAPicture)
 {
     frmGrafik &ed = open();
-    const std::vector<std::pair<const char *, std::function<void()>>> beginnings = {
+    const testsupport::Beginnings beginnings = {
         {"Load, cancelled",
          [&] {
              choosers->files.push_back(std::nullopt);
@@ -240,15 +240,7 @@ TEST_F(EditorMenusTest, AReaderGetsReadyWhenTheUserBeginsToChooseAPicture)
              QCoreApplication::sendEvent(ed.igxMain, &enter);
          }},
     };
-    for (const auto &[name, begin] : beginnings) {
-        SCOPED_TRACE(name);
-        platform::endPictureReaders();
-        ASSERT_TRUE(testsupport::runningPictureReaders().empty());
-        begin();
-        EXPECT_FALSE(testsupport::runningPictureReaders().empty()) << "a reader is on its way";
-        EXPECT_TRUE(QTest::qWaitFor([] { return testsupport::runningPictureReaders().size() == 1; }, 3000))
-            << "one reader waits for the picture";
-    }
+    testsupport::expectEachMakesOneReaderReady(beginnings);
 }
 
 TEST_F(EditorMenusTest, CopyPasteAndDeleteAll)

@@ -360,7 +360,7 @@ TEST_F(CoverImages, AReaderGetsReadyWhenTheUserBeginsToChooseAPictureForASide)
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(window->picVisible[size_t(side)], &enter);
     };
-    const std::vector<std::pair<const char *, std::function<void()>>> beginnings = {
+    const testsupport::Beginnings beginnings = {
         {"the open dialog of a side, cancelled",
          [this] {
              choosers->files.push_back(std::nullopt);
@@ -379,15 +379,7 @@ TEST_F(CoverImages, AReaderGetsReadyWhenTheUserBeginsToChooseAPictureForASide)
              dragOver(0, data);
          }},
     };
-    for (const auto &[name, begin] : beginnings) {
-        SCOPED_TRACE(name);
-        platform::endPictureReaders();
-        ASSERT_TRUE(testsupport::runningPictureReaders().empty());
-        begin();
-        EXPECT_FALSE(testsupport::runningPictureReaders().empty()) << "a reader is on its way";
-        EXPECT_TRUE(QTest::qWaitFor([] { return testsupport::runningPictureReaders().size() == 1; }, 3000))
-            << "one reader waits for the picture";
-    }
+    testsupport::expectEachMakesOneReaderReady(beginnings);
     EXPECT_TRUE(prompter->shown.empty());
 }
 

@@ -314,6 +314,19 @@ std::vector<pid_t> runningPictureReaders()
     return readers;
 }
 
+void expectEachMakesOneReaderReady(const Beginnings &beginnings)
+{
+    for (const auto &[name, begin] : beginnings) {
+        SCOPED_TRACE(name);
+        platform::endPictureReaders();
+        ASSERT_TRUE(runningPictureReaders().empty());
+        begin();
+        EXPECT_FALSE(runningPictureReaders().empty()) << "a reader is on its way";
+        EXPECT_TRUE(QTest::qWaitFor([] { return runningPictureReaders().size() == 1; }, 3000))
+            << "one reader waits for the picture";
+    }
+}
+
 MisbehavingPictureReader::MisbehavingPictureReader(qint64 memoryBytes) : before_(platform::pictureReaderLimits())
 {
     platform::setPictureReaderLimits({1, memoryBytes, 3000});

@@ -168,6 +168,10 @@ private:
 // picture, or one made ready for the next. A reader factory counts too in its first moments,
 // until it has named itself.
 std::vector<pid_t> runningPictureReaders();
+// Each of the ways a user begins to choose a picture, from no reader at all, makes one reader
+// ready for it: one is on its way at once, and one waits soon after.
+using Beginnings = std::vector<std::pair<const char *, std::function<void()>>>;
+void expectEachMakesOneReaderReady(const Beginnings &beginnings);
 
 // The largest difference of a channel (0..255) between two pictures; 256 when their sizes differ.
 int largestChannelDifference(const QImage &a, const QImage &b);

@@ -343,27 +343,6 @@ struct MemoryWatch {
     }
 };
 
-// The file a helper was started from, as it was then: a file put in its place, or changed
-// where it lies, is another helper.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    timespec changed{};
-    bool operator==(const FileIdentity &o) const
-    {
-        return device == o.device && inode == o.inode && changed.tv_sec == o.changed.tv_sec &&
-               changed.tv_nsec == o.changed.tv_nsec;
-    }
-};
-
-std::optional<FileIdentity> identityOf(const QString &path)
-{
-    struct stat st{};
-    if (stat(QFile::encodeName(path).constData(), &st) != 0)
-        return std::nullopt;
-    return FileIdentity{st.st_dev, st.st_ino, st.st_ctim};
-}
-
 // A helper process and the program's ends of its descriptors; the process is ended by whoever
 // holds it.
 struct Helper {
@@ -374,7 +353,7 @@ struct Helper {
     qint64 programPeak = 0;
     Descriptor socket, pixels, notices, errors;
     QString program;
-    std::optional<FileIdentity> identity;
+    std::optional<helper::FileIdentity> identity;
     PictureReaderLimits limits;
     bool made = false; // by the reader factory
 };
@@ -389,7 +368,7 @@ std::unique_ptr<Helper> startHelper(const QString &program, const PictureReaderL
     auto h = std::make_unique<Helper>();
     h->program = program;
     h->limits = limits;
-    h->identity = identityOf(program);
+    h->identity = helper::identityOf(program);
     h->pixels.reset(memfd_create("pelmora-picture", MFD_CLOEXEC | MFD_ALLOW_SEALING));
     int noticePipe[2] = {-1, -1}, errorPipe[2] = {-1, -1};
     if (!h->pixels.valid() || pipe2(noticePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
@@ -474,21 +453,6 @@ bool sameLimits(const PictureReaderLimits &a, const PictureReaderLimits &b)
     return a.cpuSeconds == b.cpuSeconds && a.memoryBytes == b.memoryBytes && a.deadlineMs == b.deadlineMs;
 }
 
-// True while the child runs: not ended, not stopped, and not ending (a process whose first
-// thread has ended is not yet one to wait for while its other threads end).
-bool running(pid_t pid)
-{
-    siginfo_t info{};
-    if (waitid(P_PID, id_t(pid), &info, WEXITED | WSTOPPED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0)
-        return false;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    const qsizetype end = line.lastIndexOf(')');
-    return end > 0 && end + 2 < line.size() && !QByteArrayView("ZXTt").contains(line.at(end + 2));
-}
-
 // The waiting helper, if it is one of this program file and these limits and still runs.
 std::unique_ptr<Helper> takeSpare(const QString &program, const PictureReaderLimits &limits)
 {
@@ -498,7 +462,7 @@ std::unique_ptr<Helper> takeSpare(const QString &program, const PictureReaderLim
         h = std::move(spare);
     }
     if (h && (h->program != program || !sameLimits(h->limits, limits) || !h->identity ||
-              h->identity != identityOf(program) || !running(h->pid))) {
+              h->identity != helper::identityOf(program) || !helper::running(h->pid))) {
         endHelper(std::move(h));
         return nullptr;
     }

@@ -32,50 +32,17 @@ constexpr int kReplyMs = 1000;
 constexpr quint32 kMaxRequest = 4096;
 constexpr quint32 kMaxReply = 64;
 
-struct FileStamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    timespec changed{};
-    bool operator==(const FileStamp &o) const
-    {
-        return device == o.device && inode == o.inode && changed.tv_sec == o.changed.tv_sec &&
-               changed.tv_nsec == o.changed.tv_nsec;
-    }
-};
-
-std::optional<FileStamp> stampOf(const QString &path)
-{
-    struct stat st{};
-    if (stat(QFile::encodeName(path).constData(), &st) != 0)
-        return std::nullopt;
-    return FileStamp{st.st_dev, st.st_ino, st.st_ctim};
-}
-
 struct Factory {
     pid_t pid = -1;
     int socket = -1;
     bool ready = false; // it said so, once it had loaded what readers load
     QString program;
     QByteArray setting;
-    std::optional<FileStamp> stamp;
+    std::optional<helper::FileIdentity> stamp;
 };
 
 std::mutex factoryMutex; // guards factory and the talk with it
 Factory factory;
-
-// True while the factory runs, neither ended nor stopped.
-bool runs(pid_t pid)
-{
-    siginfo_t info{};
-    if (waitid(P_PID, id_t(pid), &info, WEXITED | WSTOPPED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0)
-        return false;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    const qsizetype end = line.lastIndexOf(')');
-    return end > 0 && end + 2 < line.size() && !QByteArrayView("ZXTt").contains(line.at(end + 2));
-}
 
 void endLocked()
 {
@@ -89,7 +56,7 @@ void endLocked()
 bool serves(const QString &program, const QByteArray &setting)
 {
     return factory.pid > 0 && factory.program == program && factory.setting == setting && factory.stamp &&
-           factory.stamp == stampOf(program) && runs(factory.pid);
+           factory.stamp == helper::identityOf(program) && helper::running(factory.pid);
 }
 
 // Whether the factory has said it is ready, looked at without waiting.
@@ -165,7 +132,7 @@ void keep(const QString &program, const QByteArray &setting, const std::vector<Q
     if (serves(program, setting))
         return;
     endLocked();
-    const std::optional<FileStamp> stamp = stampOf(program);
+    const std::optional<helper::FileIdentity> stamp = helper::identityOf(program);
     const helper::Started started = helper::start(program, {}, environment, {QByteArrayLiteral("--factory")});
     if (started.pid < 0)
         return;

@@ -6,7 +6,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <ctime>
 #include <functional>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/types.h>
 #include <utility>
@@ -59,6 +61,23 @@ struct Ending {
 Ending end(pid_t pid, int graceMs, const Pump &pump = {});
 // Ends the child and everything in its process group at once, without waiting for it.
 void kill(pid_t pid);
+// True while the child runs: not ended, not stopped, and not ending (a process whose first
+// thread has ended is not yet one to wait for while its other threads end).
+bool running(pid_t pid);
+
+// The file a helper was started from, as it was then: a file put in its place, or changed
+// where it lies, is another helper.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec changed{};
+    bool operator==(const FileIdentity &o) const
+    {
+        return device == o.device && inode == o.inode && changed.tv_sec == o.changed.tv_sec &&
+               changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+std::optional<FileIdentity> identityOf(const QString &path);
 
 // True on the thread of a QApplication (with windows to keep painted while it waits).
 bool onGuiThread();
