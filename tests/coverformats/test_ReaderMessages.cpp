@@ -57,6 +57,12 @@ void render(const QString &text)
 class ReaderMessages : public EditorTest {
 protected:
     QString folder() const { return path(QStringLiteral("pics")); }
+    // The markup the stand-in answers with, and a broken reader writes before it ends: it
+    // names a picture, which a window that takes it for markup opens.
+    static QString markupNaming(const QString &picture)
+    {
+        return QStringLiteral("<img src=\"%1\"><h1>LOCKED</h1><a href=\"https://example.org/\">pay</a>").arg(picture);
+    }
     void choose(frmBrowse &b, const QString &name) const
     {
         const QList<QListWidgetItem *> items = b.lstFiles->findItems(name, Qt::MatchExactly);
@@ -66,7 +72,36 @@ protected:
     }
 };
 
+// Each reader that cannot read a picture: its file in the test's folder (none for the stand-in
+// that misbehaves by the picture's name), what the window says and the detail shown below the
+// sentence, where MARKUP stands for the markup the readers answer with.
+const struct ReaderCase {
+    const char *reader, *file;
+    const char *helper;
+    const char *says;
+    const char *detail;
+} kReaders[] = {
+    {"missing", "fine.jpg", "no-reader", "reader of Pelmora (pelmora-decoder) is missing", ""},
+    {"broken", "fine.jpg", "broken-reader", "cannot be started", "exit code 3: MARKUP"},
+    {"refusing", "nofilter.jpg", nullptr, "cannot be read safely", "seccomp"},
+    {"refusing in markup", "markup.jpg", nullptr, "cannot be read safely", "MARKUP"},
+    {"killed", "killed.jpg", nullptr, "stopped from outside", ""},
+    {"terminated", "terminated.jpg", nullptr, "stopped from outside", ""},
+    {"crashing", "crash.jpg", nullptr, "corrupt", ""},
+    {"damaged in markup", "markup-damaged.jpg", nullptr, "corrupt", ""},
+};
+
 } // namespace
+
+TEST_F(ReaderMessages, TheWatchSeesThePictureOpenedWhereAWindowTakesTheMarkupForMarkup)
+{
+    QDir().mkpath(folder());
+    const QString watched = pngFile(QStringLiteral("pics/watched.png"), 8, 8, Qt::yellow);
+    const OpenWatch control(watched);
+    ASSERT_TRUE(control.valid());
+    render(markupNaming(watched));
+    ASSERT_TRUE(control.touched()) << "the watch would see the file opened";
+}
 
 TEST_F(ReaderMessages, EveryWindowTellsWhatBecameOfTheReaderInItsOwnWordsAndShowsTheReadersAsCharacters)
 {
@@ -74,39 +109,13 @@ TEST_F(ReaderMessages, EveryWindowTellsWhatBecameOfTheReaderInItsOwnWordsAndShow
     const QByteArray standIn = qgetenv("PELMORA_DECODER_HELPER");
     QDir().mkpath(folder());
     const QString watched = pngFile(QStringLiteral("pics/watched.png"), 8, 8, Qt::yellow);
-    // The markup the stand-in answers with, and a broken reader writes before it ends.
-    const QString markup =
-        QStringLiteral("<img src=\"%1\"><h1>LOCKED</h1><a href=\"https://example.org/\">pay</a>").arg(watched);
+    const QString markup = markupNaming(watched);
     const QString broken = path(QStringLiteral("broken-reader"));
     writeFile(QStringLiteral("broken-reader"), "#!/bin/sh\nprintf '%s\\n' '" + markup.toUtf8() + "' >&2\nexit 3\n");
     QFile(broken).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
 
-    // The watch sees the picture opened where a window takes the markup for markup.
-    {
-        const OpenWatch control(watched);
-        ASSERT_TRUE(control.valid());
-        render(markup);
-        ASSERT_TRUE(control.touched()) << "the watch would see the file opened";
-    }
-
-    const struct {
-        const char *reader, *file;
-        QByteArray helper;
-        const char *says;
-        QString detail; // shown below the sentence
-    } readers[] = {
-        {"missing", "fine.jpg", QFile::encodeName(path(QStringLiteral("no-reader"))),
-         "reader of Pelmora (pelmora-decoder) is missing", {}},
-        {"broken", "fine.jpg", QFile::encodeName(broken), "cannot be started", QStringLiteral("exit code 3: ") + markup},
-        {"refusing", "nofilter.jpg", standIn, "cannot be read safely", QStringLiteral("seccomp")},
-        {"refusing in markup", "markup.jpg", standIn, "cannot be read safely", markup},
-        {"killed", "killed.jpg", standIn, "stopped from outside", {}},
-        {"terminated", "terminated.jpg", standIn, "stopped from outside", {}},
-        {"crashing", "crash.jpg", standIn, "corrupt", {}},
-        {"damaged in markup", "markup-damaged.jpg", standIn, "corrupt", {}},
-    };
     // Named as the browser lists them; the content decides how a picture is read.
-    for (const auto &r : readers)
+    for (const auto &r : kReaders)
         pngFile(QStringLiteral("pics/") + QLatin1String(r.file), 30, 30, Qt::red);
     gStrStandardPath = folder();
     frmGrafik &ed = open();
@@ -132,8 +141,9 @@ TEST_F(ReaderMessages, EveryWindowTellsWhatBecameOfTheReaderInItsOwnWordsAndShow
          }},
         {"browser, taken over", [&](const QString &) { QTest::mouseClick(browser.cmdOvertake[0], Qt::LeftButton); }},
     };
-    for (const auto &r : readers) {
-        qputenv("PELMORA_DECODER_HELPER", r.helper);
+    for (const auto &r : kReaders) {
+        qputenv("PELMORA_DECODER_HELPER", r.helper ? QFile::encodeName(path(QLatin1String(r.helper))) : standIn);
+        const QString detail = QString::fromLatin1(r.detail).replace(QLatin1String("MARKUP"), markup);
         for (const auto &w : windows) {
             SCOPED_TRACE(std::string(r.reader) + " reader, " + w.window);
             prompter->shown.clear();
@@ -149,12 +159,12 @@ TEST_F(ReaderMessages, EveryWindowTellsWhatBecameOfTheReaderInItsOwnWordsAndShow
             // none where there is nothing to add, nor for a picture that cannot be read.
             static const QRegularExpression inParentheses(QStringLiteral("^\\(.*\\)$"));
             const QStringList details = said.split(QStringLiteral("\r\n")).filter(inParentheses);
-            if (r.detail.isEmpty()) {
+            if (detail.isEmpty()) {
                 EXPECT_TRUE(details.isEmpty()) << said.toStdString();
                 EXPECT_FALSE(said.contains(QLatin1String("LOCKED"))) << said.toStdString();
             } else {
                 EXPECT_EQ(details.size(), 1) << said.toStdString();
-                EXPECT_TRUE(details.value(0).contains(r.detail)) << said.toStdString();
+                EXPECT_TRUE(details.value(0).contains(detail)) << said.toStdString();
             }
             EXPECT_FALSE(Qt::mightBeRichText(said)) << said.toStdString();
             render(said);

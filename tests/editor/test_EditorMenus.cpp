@@ -243,7 +243,7 @@ TEST_F(EditorMenusTest, AReaderGetsReadyWhenTheUserBeginsToChooseAPicture)
     testsupport::expectEachMakesOneReaderReady(beginnings);
 }
 
-TEST_F(EditorMenusTest, CopyPasteAndDeleteAll)
+TEST_F(EditorMenusTest, WithNothingCopiedOrLeftPasteDeleteAllAndTheObjectsEntriesOfferNothing)
 {
     frmGrafik &ed = open();
     // Paste with nothing copied adds nothing; neither menu offers it.
@@ -272,7 +272,11 @@ TEST_F(EditorMenusTest, CopyPasteAndDeleteAll)
     for (ButtonPlus *b : {ed.cmdRotate, ed.cmdRotateLeft, ed.cmdRotateRight})
         EXPECT_FALSE(b->isEnabled());
     EXPECT_TRUE(ed.cmdEffects->isEnabled());
+}
 
+TEST_F(EditorMenusTest, CopyPasteAndDeleteAll)
+{
+    frmGrafik &ed = open();
     // A text: the copy keeps the state at Copy and lands on the same place.
     addText(0);
     auto text = focused();
@@ -402,7 +406,12 @@ TEST_F(EditorMenusTest, EffectsChangeThePictureOrTheBackgroundWithOneStepEach)
     EXPECT_TRUE(near(igxBackup[0]->qimage().pixel(200, 300), Qt::cyan));
 }
 
-TEST_F(EditorMenusTest, TheRotateDialogCorrectsItsBoxAndTurnsFromTheBackup)
+// What the rotate dialog's box shows once left, for what was typed into it.
+const std::pair<const char *, const char *> kAngleCorrections[] = {
+    {"400", "360"}, {"-5", "0"}, {"abc", "90"}, {"", "90"}, {"99999", "360"}, {"1e400", "90"}, {"45abc", "45"},
+    {"22.7", "22.7"}};
+
+TEST_F(EditorMenusTest, TheRotateDialogCorrectsItsBox)
 {
     frmGrafik &ed = open();
     frmRotate dlg(&ed);
@@ -414,10 +423,7 @@ TEST_F(EditorMenusTest, TheRotateDialogCorrectsItsBoxAndTurnsFromTheBackup)
     EXPECT_EQ(dlg.txtAngle->text(), "45");
     EXPECT_EQ(dlg.updAngle->value(), 315);
     // Leaving the box puts it right.
-    const std::pair<const char *, const char *> corrections[] = {
-        {"400", "360"}, {"-5", "0"}, {"abc", "90"}, {"", "90"}, {"99999", "360"}, {"1e400", "90"}, {"45abc", "45"},
-        {"22.7", "22.7"}};
-    for (const auto &[typed, shown] : corrections) {
+    for (const auto &[typed, shown] : kAngleCorrections) {
         testsupport::typeInto(dlg.txtAngle, QString::fromLatin1(typed));
         testsupport::leaveByTab(dlg.txtAngle);
         EXPECT_EQ(dlg.txtAngle->text(), shown) << typed;
@@ -433,7 +439,13 @@ TEST_F(EditorMenusTest, TheRotateDialogCorrectsItsBoxAndTurnsFromTheBackup)
     dlg.updAngle->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     dlg.updAngle->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(dlg.txtAngle->text(), "89");
+}
 
+TEST_F(EditorMenusTest, TheRotateDialogTurnsAPictureFromTheBackupAndATextBackAndForth)
+{
+    frmGrafik &ed = open();
+    frmRotate dlg(&ed);
+    testsupport::showActive(&dlg);
     // Two turns by 30: the second starts from the unrotated backup.
     const auto pic = placedPicture("blue.png", Qt::blue, {0, 0});
     platform::ImgxImage expected;
@@ -483,6 +495,15 @@ TEST_F(EditorMenusTest, TheRotateDialogCorrectsItsBoxAndTurnsFromTheBackup)
     EXPECT_EQ(pic->mDblAngle, 0);
     EXPECT_FALSE(pic->mBoolIsRotated);
     EXPECT_EQ(entries(), before);
+}
+
+TEST_F(EditorMenusTest, TheRotateDialogTurnsTheBackgroundFromTheBackupAndOpensOverTheEditor)
+{
+    frmGrafik &ed = open();
+    frmRotate dlg(&ed);
+    testsupport::showActive(&dlg);
+    addText(0);
+    const auto text = focused();
 
     // The background, with a blue corner, turned twice by 45: by 90 in all, from the unturned
     // picture.

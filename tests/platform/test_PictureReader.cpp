@@ -171,39 +171,40 @@ QByteArray inTerminal(const QStringList &command)
     return said;
 }
 
+// The helper misbehaves as the picture's name says; every check the program makes of what a
+// helper returns has its row.
+const struct Ending {
+    const char *name;
+    int error;
+    const char *says = "";
+} kEndings[] = {
+    {"spin.png", CodecError::TooSlow},          // past its CPU time
+    {"hang.png", CodecError::TooSlow},          // past the deadline, without spending CPU time
+    {"stubborn.png", CodecError::TooSlow},      // SIGXCPU ignored: ended by the hard limit
+    {"swell.png", CodecError::TooLarge},        // out of memory, then a crash on the null pointer
+    {"bloat.png", CodecError::TooLarge},        // its peak near the limit, then a crash (under a sanitizer without a failed allocation)
+    {"crash.png", CodecError::CannotDecode},    // a segmentation fault, far from the memory limit
+    {"killed.png", CodecError::Stopped},        // SIGKILL from another process (the out-of-memory killer, say)
+    {"terminated.png", CodecError::Stopped},    // SIGTERM from another process
+    {"markup.png", CodecError::Unsafe, "<h1>LOCKED</h1>"},           // markup as the cause: kept as characters
+    {"markup-damaged.png", CodecError::CannotDecode, "<h1>LOCKED</h1>"}, // and as the detail of a damaged picture
+    {"quiet.png", CodecError::CannotDecode},    // no answer
+    {"lie.png", CodecError::CannotDecode},      // more pixels announced than the memory holds
+    {"huge.png", CodecError::CannotDecode},     // a size past the picture limits
+    {"busy.png", CodecError::CannotDecode},     // an answer only the program may give
+    {"sealed.png", CodecError::CannotDecode},   // its memory sealed so that it cannot be sealed against shrinking
+    {"endless.png", CodecError::CannotDecode},  // a message of 4 GB announced: refused at once
+    {"linger.png", CodecError::CannotDecode, "lingers"}, // answered, then ended after its grace
+    {"orphan.png", CodecError::TooSlow},        // hangs, leaving a process of its own behind
+    {"nofilter.png", CodecError::Unsafe, "seccomp"},        // no system call filter: nothing is read
+    {"nolandlock.emf", CodecError::Unsafe, "Landlock"},     // a metafile's fonts cannot be fenced in
+};
+
 } // namespace
 
 TEST_F(PictureReaderTest, EachWayAHelperAnswersOrEndsIsWhatTheLoadSays)
 {
-    // The helper misbehaves as the picture's name says; every check the program makes of what a
-    // helper returns has its row.
-    const struct {
-        const char *name;
-        int error;
-        const char *says = "";
-    } endings[] = {
-        {"spin.png", CodecError::TooSlow},          // past its CPU time
-        {"hang.png", CodecError::TooSlow},          // past the deadline, without spending CPU time
-        {"stubborn.png", CodecError::TooSlow},      // SIGXCPU ignored: ended by the hard limit
-        {"swell.png", CodecError::TooLarge},        // out of memory, then a crash on the null pointer
-        {"bloat.png", CodecError::TooLarge},        // its peak near the limit, then a crash (under a sanitizer without a failed allocation)
-        {"crash.png", CodecError::CannotDecode},    // a segmentation fault, far from the memory limit
-        {"killed.png", CodecError::Stopped},        // SIGKILL from another process (the out-of-memory killer, say)
-        {"terminated.png", CodecError::Stopped},    // SIGTERM from another process
-        {"markup.png", CodecError::Unsafe, "<h1>LOCKED</h1>"},           // markup as the cause: kept as characters
-        {"markup-damaged.png", CodecError::CannotDecode, "<h1>LOCKED</h1>"}, // and as the detail of a damaged picture
-        {"quiet.png", CodecError::CannotDecode},    // no answer
-        {"lie.png", CodecError::CannotDecode},      // more pixels announced than the memory holds
-        {"huge.png", CodecError::CannotDecode},     // a size past the picture limits
-        {"busy.png", CodecError::CannotDecode},     // an answer only the program may give
-        {"sealed.png", CodecError::CannotDecode},   // its memory sealed so that it cannot be sealed against shrinking
-        {"endless.png", CodecError::CannotDecode},  // a message of 4 GB announced: refused at once
-        {"linger.png", CodecError::CannotDecode, "lingers"}, // answered, then ended after its grace
-        {"orphan.png", CodecError::TooSlow},        // hangs, leaving a process of its own behind
-        {"nofilter.png", CodecError::Unsafe, "seccomp"},        // no system call filter: nothing is read
-        {"nolandlock.emf", CodecError::Unsafe, "Landlock"},     // a metafile's fonts cannot be fenced in
-    };
-    for (const auto &e : endings) {
+    for (const auto &e : kEndings) {
         SCOPED_TRACE(e.name);
         // Where page faults are slow, filling 256 MiB takes more than the short CPU limit: the
         // swelling helpers have time to reach the memory limit. The stubborn one has more time
@@ -261,7 +262,10 @@ TEST_F(PictureReaderTest, EachWayAHelperAnswersOrEndsIsWhatTheLoadSays)
         QImage crashed;
         EXPECT_EQ(loadImageFile(picture(QStringLiteral("crash.png")), crashed).error, CodecError::CannotDecode);
     }
+}
 
+TEST_F(PictureReaderTest, APictureAHelperMayReadIsReadFromAFileFromMemoryAndAsAPreview)
+{
     // A picture that needs no file but itself is read where only the fonts could not be fenced
     // in (but under a sanitizer, which reads a file of its own to keep its memory limit).
     QImage img;
@@ -430,8 +434,11 @@ TEST_F(PictureReaderTest, ADecoderTakenOverReachesNothingButItsOwnPicture)
     EXPECT_EQ(victim.readAll(), QByteArray("the user's own"));
     EXPECT_EQ(victim.permissions(), permissions);
     EXPECT_EQ(QDir(path(QString())).entryList({QStringLiteral("other*")}), QStringList());
+}
 
-    // The same from a program that runs in a terminal: the helper has none to type into.
+TEST_F(PictureReaderTest, AHelperOfAProgramInATerminalHasNoTerminalToTypeInto)
+{
+    // A decoder taken over, as above, from a program that runs in a terminal.
     const QByteArray said = inTerminal({QCoreApplication::applicationDirPath() + QStringLiteral("/pelmora-load-probe"),
                                         picture(QStringLiteral("sandbox.png"))});
     EXPECT_EQ(said.trimmed(), QByteArray("held"));

@@ -311,13 +311,16 @@ TEST_F(TextEditorTest, ATextTooLargeToDrawStaysInTheEditorAndOneLineLessIsAdded)
     EXPECT_EQ(o->H(), heightOf(over - 1));
     EXPECT_EQ(gObjUndos()->mintUndoIndex, 1);
     EXPECT_EQ(prompter->shown.size(), 1u);
+}
 
+TEST_F(TextEditorTest, ALetterWithTooManyAccentsIsToldAtOkAndOneAccentLessIsAdded)
+{
     // A letter with more combining marks than a text may carry on one character: the preview
     // stays empty without a message while it is typed, OK tells it once and keeps the text.
     // One mark less is drawn and added.
-    prompter->shown.clear();
-    f = open(true);
+    auto f = open(true);
     testsupport::showActive(f.get());
+    auto &model = *gObjMoveableObjects();
     const auto preview = [&] { return f->igxPreview->image()->qimage(); };
     const QString marked = "e" + QString(platform::imaging::kMaxCombiningMarks, QChar(0x301));
     const auto type = [&](const QString &typed) {
@@ -337,20 +340,27 @@ TEST_F(TextEditorTest, ATextTooLargeToDrawStaysInTheEditorAndOneLineLessIsAdded)
                                                      "accents"))
         << prompter->shown[0].prompt.toStdString();
     EXPECT_TRUE(f->isVisible());
-    EXPECT_EQ(model.colMoveableObjects.count(), 1);
+    EXPECT_EQ(model.colMoveableObjects.count(), 0);
     QTest::keyClick(f->txtText, Qt::Key_Backspace);
     EXPECT_EQ(f->txtText->text(), marked);
     EXPECT_FALSE(ink(preview()).isEmpty());
     QTest::mouseClick(f->cmdOK, Qt::LeftButton);
     EXPECT_EQ(f->result(), QDialog::Accepted);
-    EXPECT_EQ(model.colMoveableObjects.count(), 2);
+    EXPECT_EQ(model.colMoveableObjects.count(), 1);
     EXPECT_EQ(prompter->shown.size(), 1u);
+}
 
+TEST_F(TextEditorTest, ALineTooLongOrATextStretchedTooFarIsToldWithTheBoundItMet)
+{
     // A line of more characters than a text may have: the preview draws its first 250 as for
     // any text; OK refuses it, naming that bound and no other.
-    prompter->shown.clear();
-    f = open(true);
+    auto f = open(true);
     testsupport::showActive(f.get());
+    const auto preview = [&] { return f->igxPreview->image()->qimage(); };
+    const auto type = [&](const QString &typed) {
+        for (const QChar c : typed)
+            QTest::sendKeyEvent(QTest::Click, f->txtText, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    };
     QApplication::clipboard()->setText(QString(platform::imaging::kMaxTextCharacters + 1, u'x'));
     f->txtText->setFocus();
     QTest::keyClick(f->txtText, Qt::Key_V, Qt::ControlModifier);

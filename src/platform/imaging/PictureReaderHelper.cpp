@@ -260,16 +260,28 @@ int runFactory(const PictureReaderHooks &hooks)
     return runPictureReader(int(argv.size()) - 1, argv.data(), hooks);
 }
 
-} // namespace
+// What one run of a reader keeps from one phase to the next.
+struct ReaderRun {
+    explicit ReaderRun(int socket) : socket(socket) {}
 
-int runPictureReader(int argc, char **argv, const PictureReaderHooks &hooks)
+    const int socket;
+    SharedPixels shared{kPixelsFd};
+    Sandbox sandbox;
+    QString why;
+    std::unique_ptr<QCoreApplication> app;
+    std::optional<Request> request;
+    QByteArray data;
+    CodecResult readBytes;
+    Result result;
+};
+
+// Follows the program and says the helper is ready; the socket the protocol speaks on, or -1.
+int setUpReader()
 {
-    if (argc > 1 && std::strcmp(argv[1], "--factory") == 0)
-        return runFactory(hooks);
     // It ends with the program, cannot be looked into by others, and holds no descriptor but
     // its own.
     if (!helper::followProgram())
-        return 2;
+        return -1;
     prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
     close_range(kNoticeFd + 1, ~0U, 0);
     std::signal(SIGPIPE, SIG_IGN);
@@ -279,83 +291,102 @@ int runPictureReader(int argc, char **argv, const PictureReaderHooks &hooks)
     const int socket = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 10);
     const int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (socket < 0 || null < 0)
-        return 2;
+        return -1;
     dup2(null, STDIN_FILENO);
     dup2(STDERR_FILENO, STDOUT_FILENO);
     close(null);
     if (!helper::sendMessage(socket, readyAnswer()))
-        return 2;
-    // A helper started ahead of a load gets ready for the usual pictures while it waits, the
-    // memory of the picture it expects included; one started for a load that is waiting gets
-    // ready for that picture only.
-    SharedPixels shared(kPixelsFd);
-    Sandbox sandbox;
-    QString why;
-    std::unique_ptr<QCoreApplication> app = std::move(factoryApp); // ready where the factory made it
-    if (!waiting(socket)) {
-        if (!app) {
-            app = std::make_unique<QCoreApplication>(gArgc, gArgv);
-            warmUp();
-        }
-        if (argc > 1 && std::strncmp(argv[1], "--pixels=", 9) == 0)
-            shared.prepare(std::strtoll(argv[1] + 9, nullptr, 10));
-        sandbox.prepare({socket, readableFiles({}), pixelBytesAllowed()}, why);
-    }
+        return -1;
+    return socket;
+}
 
+// A helper started ahead of a load gets ready for the usual pictures while it waits, the
+// memory of the picture it expects included; one started for a load that is waiting gets
+// ready for that picture only.
+void prepareWhileWaiting(ReaderRun &run, int argc, char **argv)
+{
+    run.app = std::move(factoryApp); // ready where the factory made it
+    if (waiting(run.socket))
+        return;
+    if (!run.app) {
+        run.app = std::make_unique<QCoreApplication>(gArgc, gArgv);
+        warmUp();
+    }
+    if (argc > 1 && std::strncmp(argv[1], "--pixels=", 9) == 0)
+        run.shared.prepare(std::strtoll(argv[1] + 9, nullptr, 10));
+    run.sandbox.prepare({run.socket, readableFiles({}), pixelBytesAllowed()}, run.why);
+}
+
+// Takes the request and the picture's bytes by the descriptor that comes with it; false when
+// there is no request the helper can follow.
+bool takeRequest(ReaderRun &run)
+{
     QByteArray message;
     std::vector<int> passed;
-    if (!helper::receiveMessage(socket, message, -1, kMaxMessage, {}, &passed))
-        return 2;
-    const std::optional<Request> request = decodeRequest(message);
-    if (!request || passed.size() != 1)
-        return 2;
-    QByteArray data;
-    const CodecResult readBytes = pictureBytes(passed[0], data);
+    if (!helper::receiveMessage(run.socket, message, -1, kMaxMessage, {}, &passed))
+        return false;
+    run.request = decodeRequest(message);
+    if (!run.request || passed.size() != 1)
+        return false;
+    run.readBytes = pictureBytes(passed[0], run.data);
     close(passed[0]);
-    const bool fromFile = request->kind != Kind::Data;
-    const codecs::PictureFormat &format = decodedFormat(data, request->name, fromFile);
+    return true;
+}
 
-    // Text in a metafile is drawn with the fonts of a GUI application; ImageMagick's module is
-    // found beside the program; Qt's readers need no application.
-    if (format.decoder == Decoder::Metafile && !qobject_cast<QGuiApplication *>(app.get())) {
-        app.reset();
-        app = std::make_unique<QGuiApplication>(gArgc, gArgv);
-    } else if (!app && format.decoder == Decoder::Magick) {
-        app = std::make_unique<QCoreApplication>(gArgc, gArgv);
+// Text in a metafile is drawn with the fonts of a GUI application; ImageMagick's module is
+// found beside the program; Qt's readers need no application.
+void chooseApplication(ReaderRun &run, const codecs::PictureFormat &format)
+{
+    if (format.decoder == Decoder::Metafile && !qobject_cast<QGuiApplication *>(run.app.get())) {
+        run.app.reset();
+        run.app = std::make_unique<QGuiApplication>(gArgc, gArgv);
+    } else if (!run.app && format.decoder == Decoder::Magick) {
+        run.app = std::make_unique<QCoreApplication>(gArgc, gArgv);
     }
+}
+
+// Chooses the picture's format, prepares its decoder and shuts the helper in before the
+// decoder sees a byte; a helper that cannot be shut in answers so and ends here.
+void prepareDecoding(ReaderRun &run, const PictureReaderHooks &hooks)
+{
+    const bool fromFile = run.request->kind != Kind::Data;
+    const codecs::PictureFormat &format = decodedFormat(run.data, run.request->name, fromFile);
+
+    chooseApplication(run, format);
     QThreadPool::globalInstance()->setMaxThreadCount(1); // one core: the time limit counts them all
     // An application takes the user's locale; the decoders write and read back numbers (the
     // drawing commands ImageMagick makes of a WMF) as the C library's locale says, and not all
     // of them read a decimal comma back. The helper shows no numbers to anyone.
     std::setlocale(LC_NUMERIC, "C");
-    Result result;
-    if (!prepareDecoder(format, why))
-        result = {CodecError::CannotDecode, QStringLiteral("The picture's reader cannot be loaded: %1").arg(why), {}, {},
-                  {}};
+    if (!prepareDecoder(format, run.why))
+        run.result = {CodecError::CannotDecode,
+                      QStringLiteral("The picture's reader cannot be loaded: %1").arg(run.why), {}, {}, {}};
     if (hooks.beforeSandbox)
-        hooks.beforeSandbox(request->name);
-    const SandboxPlan plan{socket, readableFiles(format), pixelBytesAllowed()};
-    if ((!sandbox.prepared(plan) && !sandbox.prepare(plan, why)) || !sandbox.enter(why)) {
+        hooks.beforeSandbox(run.request->name);
+    const SandboxPlan plan{run.socket, readableFiles(format), pixelBytesAllowed()};
+    if ((!run.sandbox.prepared(plan) && !run.sandbox.prepare(plan, run.why)) || !run.sandbox.enter(run.why)) {
         // Nothing is read that the helper cannot be kept from turning against the user.
-        helper::sendMessage(socket, resultAnswer({CodecError::Unsafe, why, {}, {}, {}}));
+        helper::sendMessage(run.socket, resultAnswer({CodecError::Unsafe, run.why, {}, {}, {}}));
         _exit(0);
     }
+}
 
-    if (hooks.beforeDecode)
-        hooks.beforeDecode(request->name);
-    const PixelAllocator allocate = [&shared](QSize size, QImage::Format format) { return shared.wrap(size, format); };
-    QImage image;
-    QSize original;
-    CodecResult decoded = readBytes;
-    if (result.error != CodecError::None) {
-        decoded = {false, result.error, result.detail, {}};
+// Decodes the picture the request asks for into the shared memory; a preview asks the program
+// for the size to make it at once the picture's own size is known.
+CodecResult decode(ReaderRun &run, const PictureReaderHooks &hooks, QImage &image, QSize &original)
+{
+    const int socket = run.socket;
+    const PixelAllocator allocate = [&run](QSize size, QImage::Format format) { return run.shared.wrap(size, format); };
+    CodecResult decoded = run.readBytes;
+    if (run.result.error != CodecError::None) {
+        decoded = {false, run.result.error, run.result.detail, {}};
     } else if (decoded.ok) {
-        switch (request->kind) {
-        case Kind::File: decoded = decodeFileBytes(data, request->name, image, allocate); break;
-        case Kind::Data: decoded = decodeImageData(data, request->name, image, allocate); break;
+        switch (run.request->kind) {
+        case Kind::File: decoded = decodeFileBytes(run.data, run.request->name, image, allocate); break;
+        case Kind::Data: decoded = decodeImageData(run.data, run.request->name, image, allocate); break;
         case Kind::Preview:
             decoded = decodePreviewBytes(
-                data, request->name,
+                run.data, run.request->name,
                 [socket, &hooks](QSize size) {
                     QByteArray reply;
                     if (!helper::sendMessage(socket, sizeAnswer(size)) ||
@@ -372,11 +403,24 @@ int runPictureReader(int argc, char **argv, const PictureReaderHooks &hooks)
             break;
         }
     }
-    data = QByteArray();
+    return decoded;
+}
 
+// Decodes the picture, puts its pixels where the program reads them and answers; the helper
+// ends with its answer.
+[[noreturn]] void decodeAndAnswer(ReaderRun &run, const PictureReaderHooks &hooks)
+{
+    if (hooks.beforeDecode)
+        hooks.beforeDecode(run.request->name);
+    QImage image;
+    QSize original;
+    const CodecResult decoded = decode(run, hooks, image, original);
+    run.data = QByteArray();
+
+    Result &result = run.result;
     result = {decoded.error, decoded.message, decoded.size, {}, original};
     if (decoded.ok) {
-        if (shared.store(image)) {
+        if (run.shared.store(image)) {
             result.pixels = image.size();
         } else {
             result.error = CodecError::TooLarge;
@@ -387,7 +431,24 @@ int runPictureReader(int argc, char **argv, const PictureReaderHooks &hooks)
         hooks.beforeAnswer(result);
     // The program maps the pixels as soon as the answer is there and ends the helper: what
     // it holds is not freed first.
-    _exit(helper::sendMessage(socket, resultAnswer(result)) ? 0 : 2);
+    _exit(helper::sendMessage(run.socket, resultAnswer(result)) ? 0 : 2);
+}
+
+} // namespace
+
+int runPictureReader(int argc, char **argv, const PictureReaderHooks &hooks)
+{
+    if (argc > 1 && std::strcmp(argv[1], "--factory") == 0)
+        return runFactory(hooks);
+    const int socket = setUpReader();
+    if (socket < 0)
+        return 2;
+    ReaderRun run(socket);
+    prepareWhileWaiting(run, argc, argv);
+    if (!takeRequest(run))
+        return 2;
+    prepareDecoding(run, hooks);
+    decodeAndAnswer(run, hooks);
 }
 
 } // namespace platform
