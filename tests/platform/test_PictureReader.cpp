@@ -389,8 +389,13 @@ TEST_F(PictureReaderTest, ADecoderTakenOverReachesNothingButItsOwnPicture)
     }
     EXPECT_FALSE(beside.isEmpty());
     setPictureReaderLimits({8, 256LL * 1024 * 1024, 20000});
-    // A reader started from the helper's file, and one made by the reader factory.
+    // A reader started from the helper's file, and one made by the reader factory (which a
+    // sanitizer's build does without).
+#ifdef PELMORA_SANITIZED
+    for (const bool made : {false}) {
+#else
     for (const bool made : {false, true}) {
+#endif
         SCOPED_TRACE(made ? "made by the factory" : "started from the file");
         if (made)
             prepareNextPictureReader();

@@ -495,9 +495,13 @@ void keepSpareWhileIdle()
     if (program.isEmpty())
         return;
     const PictureReaderLimits limits = limitsInUse();
+#ifndef PELMORA_SANITIZED
+    // Under a sanitizer a copy of the factory would lack the sanitizer's own thread, which holds
+    // a reader to its memory there: readers are started from their file.
     const std::vector<QByteArray> environment = helperEnvironment(limits);
     readerfactory::keep(program, factorySetting(environment, limits), environment,
                         [&limits](pid_t pid) { return setLimits(pid, limits); });
+#endif
     keepSpare(program, limits);
 }
 
