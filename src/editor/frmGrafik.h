@@ -163,6 +163,9 @@ private:
     static void showUnloadedPicture(const platform::CodecResult &read);
     void addPicture(platform::ImgxImagePtr image);
     void wireCommands();
+    void wireButtons();
+    void wireMenus();
+    void wireCanvas();
     // The pixel effect of one command on the focused picture or the background, with its
     // undo text; a focused text changes nothing.
     template <class Apply>

@@ -33,22 +33,13 @@ QMenu *frmGrafik::menu(const QString &name) const { return findChild<QMenu *>(na
 
 void frmGrafik::wireCommands()
 {
-    // An entry of the menu bar runs its command when triggered; an entry of the popup tree is
-    // run by doPopUpMenu, which runs the command of the entry the popup returns.
-    const auto on = [this](const char *name, auto f) {
-        QAction *a = menuEntry(QLatin1String(name));
-        if (!a)
-            return;
-        std::function<void()> command;
-        if constexpr (std::is_member_function_pointer_v<decltype(f)>)
-            command = [this, f] { (this->*f)(); };
-        else
-            command = f;
-        if (QLatin1String(name).startsWith(QLatin1String("mnuPopUp"), Qt::CaseInsensitive))
-            mPopUpCommands[a] = std::move(command);
-        else
-            connect(a, &QAction::triggered, this, std::move(command));
-    };
+    wireButtons();
+    wireMenus();
+    wireCanvas();
+}
+
+void frmGrafik::wireButtons()
+{
     connect(cmdOK, &QPushButton::clicked, this, &frmGrafik::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmGrafik::cmdCancel_Click);
     connect(cmdPicture, &QPushButton::clicked, this, &frmGrafik::cmdPicture_Click);
@@ -73,7 +64,26 @@ void frmGrafik::wireCommands()
     connect(cmdUndoOverview, &QPushButton::clicked, this, &frmGrafik::cmdUndoOverview_Click);
     connect(cmdBackColor, &QPushButton::clicked, this, &frmGrafik::doNewCover);
     connect(cmdBlankSheet, &QPushButton::clicked, this, &frmGrafik::cmdBlankSheet_Click);
+}
 
+void frmGrafik::wireMenus()
+{
+    // An entry of the menu bar runs its command when triggered; an entry of the popup tree is
+    // run by doPopUpMenu, which runs the command of the entry the popup returns.
+    const auto on = [this](const char *name, auto f) {
+        QAction *a = menuEntry(QLatin1String(name));
+        if (!a)
+            return;
+        std::function<void()> command;
+        if constexpr (std::is_member_function_pointer_v<decltype(f)>)
+            command = [this, f] { (this->*f)(); };
+        else
+            command = f;
+        if (QLatin1String(name).startsWith(QLatin1String("mnuPopUp"), Qt::CaseInsensitive))
+            mPopUpCommands[a] = std::move(command);
+        else
+            connect(a, &QAction::triggered, this, std::move(command));
+    };
     on("mnuExit", &frmGrafik::mnuExit_Click);
     on("mnuDelete", &frmGrafik::doDeleteSelectedItem);
     on("mnuPopupDelete", &frmGrafik::doDeleteSelectedItem);
@@ -124,7 +134,10 @@ void frmGrafik::wireCommands()
     on("mnuPopUpSharpenPercentManual", [this] { doSharpSoft(true); });
     on("mnuSoftenPercentManual", [this] { doSharpSoft(false); });
     on("mnuPopUpSoftenPercentManual", [this] { doSharpSoft(false); });
+}
 
+void frmGrafik::wireCanvas()
+{
     connect(igxMain, &platform::ImgxCanvas::mouseDown, this,
             [this](Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) { igxMain_MouseDown(b, x, y); });
     connect(igxMain, &platform::ImgxCanvas::mouseMove, this,

@@ -159,6 +159,41 @@ void frmPelmora::collectControls()
     menuInfo = ui->menuInfo;
 }
 
+// A side's list, size boxes, buttons and preview.
+void frmPelmora::connectSide(int s)
+{
+    const size_t k = size_t(s);
+    connect(lstCoverNames[k], &QListWidget::currentRowChanged, this, [this, s](int row) {
+        if (row >= 0)
+            lstCoverNames_Click(s);
+    });
+    for (QLineEdit *box : sizeBoxes(s))
+        box->installEventFilter(this);
+    // The fold ticks above a preview follow it when the window lays it out anew.
+    for (QWidget *w = picVisible[k]->parentWidget(); w && w != centralWidget(); w = w->parentWidget())
+        w->installEventFilter(this);
+    connect(cmdSave[k], &QPushButton::clicked, this, [this, s] { cmdSave_Click(s); });
+    connect(cmdCreateCover[k], &QPushButton::clicked, this, [this, s] { cmdCreateCover_Click(s); });
+    connect(cmdEditCover[k], &QPushButton::clicked, this, [this, s] { cmdEditCover_Click(s); });
+    connect(cmdDeleteCover[k], &QPushButton::clicked, this, [this, s] { cmdDeleteCover_Click(s); });
+    connect(picVisible[k], &PictureBox::clicked, this, [this, s] {
+        pic_Click(s);
+        gObjCover().setBorder(s);
+    });
+    // What is dragged over a side may be a picture: the reader gets ready while it is carried.
+    connect(picVisible[k], &PictureBox::dragEntered, this, [] { platform::prepareNextPictureReader(); });
+    connect(picVisible[k], &PictureBox::dropped, this, [this, s](const QMimeData &data, Qt::DropAction action) {
+        // The drag source waits until the drop returns: the loading, perhaps a download,
+        // runs afterwards on a copy of what was dropped.
+        auto copy = std::make_shared<QMimeData>();
+        for (const QString &format : data.formats())
+            copy->setData(format, data.data(format));
+        QTimer::singleShot(0, this, [this, s, copy, action] { pic_OLEDragDrop(s, *copy, action); });
+    });
+    // The hint label lets clicks and drops through to the preview below it.
+    lblLoadPic[k]->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
 void frmPelmora::connectControls()
 {
     for (int i = 0; i < int(optMedia.size()); ++i)
@@ -166,38 +201,8 @@ void frmPelmora::connectControls()
             if (on)
                 optMedia_Click(i);
         });
-    for (int s = 0; s < 2; ++s) {
-        const size_t k = size_t(s);
-        connect(lstCoverNames[k], &QListWidget::currentRowChanged, this, [this, s](int row) {
-            if (row >= 0)
-                lstCoverNames_Click(s);
-        });
-        for (QLineEdit *box : sizeBoxes(s))
-            box->installEventFilter(this);
-        // The fold ticks above a preview follow it when the window lays it out anew.
-        for (QWidget *w = picVisible[k]->parentWidget(); w && w != centralWidget(); w = w->parentWidget())
-            w->installEventFilter(this);
-        connect(cmdSave[k], &QPushButton::clicked, this, [this, s] { cmdSave_Click(s); });
-        connect(cmdCreateCover[k], &QPushButton::clicked, this, [this, s] { cmdCreateCover_Click(s); });
-        connect(cmdEditCover[k], &QPushButton::clicked, this, [this, s] { cmdEditCover_Click(s); });
-        connect(cmdDeleteCover[k], &QPushButton::clicked, this, [this, s] { cmdDeleteCover_Click(s); });
-        connect(picVisible[k], &PictureBox::clicked, this, [this, s] {
-            pic_Click(s);
-            gObjCover().setBorder(s);
-        });
-        // What is dragged over a side may be a picture: the reader gets ready while it is carried.
-        connect(picVisible[k], &PictureBox::dragEntered, this, [] { platform::prepareNextPictureReader(); });
-        connect(picVisible[k], &PictureBox::dropped, this, [this, s](const QMimeData &data, Qt::DropAction action) {
-            // The drag source waits until the drop returns: the loading, perhaps a download,
-            // runs afterwards on a copy of what was dropped.
-            auto copy = std::make_shared<QMimeData>();
-            for (const QString &format : data.formats())
-                copy->setData(format, data.data(format));
-            QTimer::singleShot(0, this, [this, s, copy, action] { pic_OLEDragDrop(s, *copy, action); });
-        });
-        // The hint label lets clicks and drops through to the preview below it.
-        lblLoadPic[k]->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
+    for (int s = 0; s < 2; ++s)
+        connectSide(s);
     for (int i = 0; i < int(cmdPrint.size()); ++i)
         connect(cmdPrint[size_t(i)], &QPushButton::clicked, this, [this, i] { cmdPrint_Click(i); });
     for (int k = 0; k < 2; ++k) {

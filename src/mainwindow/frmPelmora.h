@@ -191,6 +191,7 @@ private:
     // The image of a side; raises AppError when the side has none.
     platform::ImgxImage &sideImage(int side) const;
     void connectControls();
+    void connectSide(int s);
     void setTabOrder();
     void layoutPreview(int side);
     // The picture a side starts with, drawn as large as its box, and drawn anew for a new box.

@@ -356,6 +356,30 @@ TEST_F(PictureReaderTest, AReaderThatIsMissingBrokenStoppedOrReplacedIsToldApart
     EXPECT_EQ(loadImageFile(fine, img).error, CodecError::ReaderMissing);
 }
 
+namespace {
+
+// A file beside each folder a metafile's helper may read its fonts from, where the test may put
+// one (the helper also tries what lies there already).
+QStringList filesBesideTheFonts()
+{
+    QStringList beside;
+    for (const QString &granted : readerproto::fontFolders()) {
+        QFile file(QFileInfo(granted).absolutePath() + QStringLiteral("/beside-the-fonts.txt"));
+        if (file.fileName().startsWith(QDir::tempPath() + u'/') && !file.exists() && file.open(QIODevice::WriteOnly))
+            beside << file.fileName();
+    }
+    return beside;
+}
+
+// Whether a reader is made by the reader factory: both, but in a sanitizer's build.
+#ifdef PELMORA_SANITIZED
+constexpr bool kReaderOrigins[] = {false};
+#else
+constexpr bool kReaderOrigins[] = {false, true};
+#endif
+
+} // namespace
+
 TEST_F(PictureReaderTest, ADecoderTakenOverReachesNothingButItsOwnPicture)
 {
     // What a decoder that a file has taken over could try, after the helper's real set-up: the
@@ -379,23 +403,12 @@ TEST_F(PictureReaderTest, ADecoderTakenOverReachesNothingButItsOwnPicture)
     const int heldHigh = fcntl(held, F_DUPFD, 1500);
     ASSERT_GE(heldHigh, 1500);
     endSparePictureReader();
-    // A file beside each folder a metafile's helper may read its fonts from, where the test may
-    // put one (the helper also tries what lies there already).
-    QStringList beside;
-    for (const QString &granted : readerproto::fontFolders()) {
-        QFile file(QFileInfo(granted).absolutePath() + QStringLiteral("/beside-the-fonts.txt"));
-        if (file.fileName().startsWith(QDir::tempPath() + u'/') && !file.exists() && file.open(QIODevice::WriteOnly))
-            beside << file.fileName();
-    }
+    const QStringList beside = filesBesideTheFonts();
     EXPECT_FALSE(beside.isEmpty());
     setPictureReaderLimits({8, 256LL * 1024 * 1024, 20000});
     // A reader started from the helper's file, and one made by the reader factory (which a
     // sanitizer's build does without).
-#ifdef PELMORA_SANITIZED
-    for (const bool made : {false}) {
-#else
-    for (const bool made : {false, true}) {
-#endif
+    for (const bool made : kReaderOrigins) {
         SCOPED_TRACE(made ? "made by the factory" : "started from the file");
         if (made)
             prepareNextPictureReader();
