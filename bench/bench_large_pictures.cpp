@@ -97,8 +97,22 @@ qint64 statusBytes(pid_t pid, const char *field)
     return 0;
 }
 
-// What the picture readers started by the program hold resident now (a reader waiting for the
-// next picture): its children, listed by each of its threads.
+// What a child holds that is its own: its proportional share of the pages it shares (a reader
+// made by the reader factory shares the factory's pages until it writes them, and both share
+// the libraries with the program, which counts them already). Its resident memory where the
+// share cannot be read.
+qint64 ownBytes(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("Pss:", 0) == 0)
+            return std::stoll(line.substr(4)) * 1024;
+    return statusBytes(pid, "VmRSS:");
+}
+
+// What the picture readers started by the program hold now (a reader waiting for the next
+// picture, the factory that makes readers): its children, listed by each of its threads.
 qint64 waitingReadersBytes()
 {
     qint64 sum = 0;
@@ -107,7 +121,7 @@ qint64 waitingReadersBytes()
         std::ifstream list(task.path() / "children");
         pid_t child;
         while (list >> child)
-            sum += statusBytes(child, "VmRSS:");
+            sum += ownBytes(child);
     }
     return sum;
 }
