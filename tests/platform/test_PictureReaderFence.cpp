@@ -299,12 +299,13 @@ TEST(HelperStart, AHelperHoldsOnlyTheDescriptorsItIsGiven)
 
 TEST_F(PictureReaderFence, AHelperThatAnsweredIsReapedAndOneWhoseFileChangedIsNotTaken)
 {
-    // Reaped: no helper of this program is left a zombie once a load is done and its run told,
-    // whether it answered with a picture or failed.
+    // Reaped: no helper of this program is left a zombie once a load is done and the program
+    // is idle, whether it answered with a picture or failed; nor once its run is told.
     QImage img;
     for (const char *name : {"fine.png", "crash.png", "quiet.png", "fine.png"}) {
         SCOPED_TRACE(name);
         loadImageFile(picture(QLatin1String(name)), img);
+        EXPECT_TRUE(QTest::qWaitFor([] { return helpersOf(getpid(), 'Z').empty(); }, 2000));
         lastPictureReaderRun();
         EXPECT_EQ(helpersOf(getpid(), 'Z'), std::vector<pid_t>());
     }

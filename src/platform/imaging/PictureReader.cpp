@@ -440,9 +440,11 @@ void keepSpareWhileIdle()
     keepSpare(program, limits);
 }
 
-// After an answer the helper for the next load is started from the event loop of the
-// application's thread, once what waits there (the picture being shown) is done; a load that
-// begins before then starts its own.
+void reapEnded();
+
+// After an answer the helper that gave it is reaped and the helper for the next load started
+// from the event loop of the application's thread, once what waits there (the picture being
+// shown) is done; a load that begins before then reaps and starts its own.
 void keepSpareWhenIdle()
 {
     QCoreApplication *app = QCoreApplication::instance();
@@ -450,6 +452,7 @@ void keepSpareWhenIdle()
         return;
     QTimer::singleShot(0, app, [] {
         sparePosted = false;
+        reapEnded();
         keepSpareWhileIdle();
     });
 }
@@ -469,7 +472,8 @@ struct LoadUnderWay {
     LoadUnderWay &operator=(const LoadUnderWay &) = delete;
 };
 
-// The helpers that answered and were ended then, reaped (and their run noted) by the next load.
+// The helpers that answered and were ended then, reaped (and their run noted) once the program
+// is idle, or by the next load.
 struct EndedHelper {
     pid_t pid;
     qint64 programPeak;
