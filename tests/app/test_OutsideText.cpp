@@ -116,9 +116,9 @@ protected:
         scripted.withDisc = withDisc;
         wizard = std::make_unique<frmCDDBAssist>(*editor);
         wizard->Form_Load();
-        wizard->txtCDDBServer->setText(QStringLiteral("127.0.0.1"));
-        wizard->txtCDDBPort->setText(QString::number(server.port()));
         testsupport::showActive(wizard.get());
+        testsupport::typeInto(wizard->txtCDDBServer, QStringLiteral("127.0.0.1"));
+        testsupport::typeInto(wizard->txtCDDBPort, QString::number(server.port()));
         for (int step = 0; step < 2; ++step) // to the drive, then the lookup
             QTest::mouseClick(wizard->cmdQuery, Qt::LeftButton);
     }

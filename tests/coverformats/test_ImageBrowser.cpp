@@ -65,8 +65,7 @@ protected:
     {
         const QList<QListWidgetItem *> items = b.lstFiles->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << name.toStdString();
-        b.lstFiles->scrollToItem(items[0]);
-        QTest::mouseClick(b.lstFiles->viewport(), Qt::LeftButton, {}, b.lstFiles->visualItemRect(items[0]).center());
+        testsupport::clickListItem(b.lstFiles, items[0]);
     }
     static QString lang(const char *key) { return gObjLanguageStore().getVar(QLatin1String(key)); }
 };

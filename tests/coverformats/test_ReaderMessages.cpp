@@ -67,8 +67,7 @@ protected:
     {
         const QList<QListWidgetItem *> items = b.lstFiles->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << name.toStdString();
-        b.lstFiles->scrollToItem(items[0]);
-        QTest::mouseClick(b.lstFiles->viewport(), Qt::LeftButton, {}, b.lstFiles->visualItemRect(items[0]).center());
+        testsupport::clickListItem(b.lstFiles, items[0]);
     }
 };
 
@@ -82,7 +81,7 @@ const struct ReaderCase {
     const char *detail;
 } kReaders[] = {
     {"missing", "fine.jpg", "no-reader", "reader of Pelmora (pelmora-decoder) is missing", ""},
-    {"broken", "fine.jpg", "broken-reader", "cannot be started", "exit code 3: MARKUP"},
+    {"broken", "fine-too.jpg", "broken-reader", "cannot be started", "exit code 3: MARKUP"},
     {"refusing", "nofilter.jpg", nullptr, "cannot be read safely", "seccomp"},
     {"refusing in markup", "markup.jpg", nullptr, "cannot be read safely", "MARKUP"},
     {"killed", "killed.jpg", nullptr, "stopped from outside", ""},
@@ -134,11 +133,8 @@ TEST_F(ReaderMessages, EveryWindowTellsWhatBecameOfTheReaderInItsOwnWordsAndShow
         {"main window, dropped", [&](const QString &f) { mainwindowtest::dropFiles(window->picVisible[0], {f}); }},
         {"editor, background", [&](const QString &f) { fromChooser(f, [&] { ed.mnuLoad_Click(); }); }},
         {"editor, picture put in", [&](const QString &f) { fromChooser(f, [&] { ed.cmdPicture_Click(); }); }},
-        {"browser, preview",
-         [&](const QString &f) {
-             browser.lstFiles->setCurrentRow(-1); // so that a click on the same file reads it again
-             choose(browser, QFileInfo(f).fileName());
-         }},
+        // (each reader's file another than the last, so that the click reads it)
+        {"browser, preview", [&](const QString &f) { choose(browser, QFileInfo(f).fileName()); }},
         {"browser, taken over", [&](const QString &) { QTest::mouseClick(browser.cmdOvertake[0], Qt::LeftButton); }},
     };
     for (const auto &r : kReaders) {

@@ -106,7 +106,7 @@ TEST_F(MediaAndFormats, AFormatChoiceFillsTheFourBoxesAndSizesThePreview)
     EXPECT_EQ(window->picVisible[0]->size(), QSize(233, 233));
     EXPECT_EQ(previewTwips(1), QSize(5175, 3495)) << "10485 twips wide, capped";
 
-    window->lstCoverNames[0]->setCurrentRow(2);
+    testsupport::clickListItem(window->lstCoverNames[0], window->lstCoverNames[0]->item(2));
     EXPECT_EQ(previewTwips(0), QSize(1500, 1500));
     EXPECT_EQ(window->picVisible[0]->size(), QSize(100, 100));
     EXPECT_EQ(gObjCover().LeftListIndex(), 2);
@@ -134,9 +134,9 @@ TEST_F(MediaAndFormats, TheStartPictureIsAsLargeAsItsBoxAndALoadedPictureIsRefit
         EXPECT_EQ(img.pixel(0, last / 2), img.pixel(img.width() - 1, last / 2)) << "rows are of one colour";
     };
     expectStartPicture(QSize(233, 233));
-    window->lstCoverNames[0]->setCurrentRow(0);
+    testsupport::clickListItem(window->lstCoverNames[0], window->lstCoverNames[0]->item(0));
     expectStartPicture(QSize(345, 233));
-    window->lstCoverNames[0]->setCurrentRow(2);
+    testsupport::clickListItem(window->lstCoverNames[0], window->lstCoverNames[0]->item(2));
     expectStartPicture(QSize(100, 100));
 
     // A picture of its own is refitted as before, never replaced by the start picture.
@@ -148,7 +148,7 @@ TEST_F(MediaAndFormats, TheStartPictureIsAsLargeAsItsBoxAndALoadedPictureIsRefit
     auto picture = platform::ImgxImage::create();
     picture->setQImage(halves, platform::kNoUndo);
     window->loadCover(0, *picture);
-    window->lstCoverNames[0]->setCurrentRow(1);
+    testsupport::clickListItem(window->lstCoverNames[0], window->lstCoverNames[0]->item(1));
     const QImage &shown = igxBackup[0]->qimage();
     ASSERT_EQ(shown.size(), QSize(300, 300)) << "brought to the square box's shape";
     EXPECT_EQ(QColor(shown.pixel(5, 150)), QColor(40, 40, 200));
@@ -162,7 +162,7 @@ TEST_F(MediaAndFormats, AFormatWithoutASizeIsReportedAndLeavesTheSideAsItWas)
     options("LASTMEDIUM=5\r\n");
     start();
     const QSize before = window->picVisible[0]->size();
-    window->lstCoverNames[0]->setCurrentRow(1);
+    testsupport::clickListItem(window->lstCoverNames[0], window->lstCoverNames[0]->item(1));
     ASSERT_EQ(prompter->shown.size(), 1u);
     EXPECT_TRUE(prompter->shown[0].prompt.contains("The cover format could not be applied."));
     EXPECT_EQ(boxes(0), QStringList({"12", "12", "1", "2"}));

@@ -87,7 +87,8 @@ TEST(Choosers, SaveDialogAsksBeforeReplacingTheFileATypedNameBecomes)
             // Typed and confirmed; again a little later should the dialog not have been ready.
             auto *name = dlg->findChild<QLineEdit *>("fileNameEdit");
             ASSERT_NE(name, nullptr);
-            name->setText(named);
+            name->selectAll();
+            QTest::keyClicks(name, named); // typed, as the user types it
             QMetaObject::invokeMethod(dlg, "accept", Qt::QueuedConnection);
         }
     });

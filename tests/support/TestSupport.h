@@ -25,6 +25,8 @@
 #include <vector>
 
 class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
 class QWidget;
 
 namespace testsupport {
@@ -145,6 +147,8 @@ protected:
 // Typing into a box as a user does: the box gets the focus, Ctrl+A and Backspace empty it and
 // the text goes in one key at a time. The box's window must be shown and active for the focus.
 void typeInto(QLineEdit *box, const QString &text);
+// A click on a line of a list, as the user makes it: scrolled into view, then clicked.
+void clickListItem(QListWidget *list, QListWidgetItem *item);
 // Leaves a box with Tab, as a user does, and lets the focus change arrive.
 void leaveByTab(QLineEdit *box);
 // Shows a window and makes it the active one, so that focus changes reach its boxes.

@@ -104,10 +104,7 @@ void click(QWidget *widget)
     }
     QTest::mouseClick(widget, Qt::LeftButton, {}, at);
 }
-void clickRow(QListWidget *list, int row)
-{
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
-}
+void clickRow(QListWidget *list, int row) { testsupport::clickListItem(list, list->item(row)); }
 void tick(QCheckBox *box, bool on)
 {
     if (box->isChecked() != on)

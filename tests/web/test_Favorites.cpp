@@ -25,7 +25,7 @@ protected:
 // A click on an entry of the list, as the user makes it.
 void clickEntry(QListWidget *list, int row)
 {
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    testsupport::clickListItem(list, list->item(row));
 }
 
 TEST_F(Favorites, EditsKeepTheirNumberInvalidAddressesAreRefusedAndUnsavedEditsAreOffered)
