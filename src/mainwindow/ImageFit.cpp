@@ -47,7 +47,8 @@ void adaptImageSizeOnInit(platform::ImgxImage &image, int side)
     }
 }
 
-std::shared_ptr<platform::ImgxImage> sidePictureWithObjects(const platform::ImgxImage &picture, int side, QSize needed)
+std::shared_ptr<platform::ImgxImage> sidePictureWithObjects(const platform::ImgxImage &picture, int side, QSize needed,
+                                                            std::optional<TextRefusal> *refused)
 {
     auto copy = platform::ImgxImage::create();
     copy->setUndoLevels(0);
@@ -65,7 +66,13 @@ std::shared_ptr<platform::ImgxImage> sidePictureWithObjects(const platform::Imgx
         adaptImageSizeOnInit(*copy, side);
     }
     const size_t k = size_t(side);
-    if (k < 2 && gBoolPartHasObjects[k] && gObjPartMoveableObjects[k])
-        tellTextRefusal(gObjPartMoveableObjects[k]->drawObjects(*copy, gObjPartMoveableObjects[k]->dblZoomFactor, scale));
+    if (k < 2 && gBoolPartHasObjects[k] && gObjPartMoveableObjects[k]) {
+        const std::optional<TextRefusal> why =
+            gObjPartMoveableObjects[k]->drawObjects(*copy, gObjPartMoveableObjects[k]->dblZoomFactor, scale);
+        if (refused)
+            *refused = refused->has_value() ? *refused : why;
+        else
+            tellTextRefusal(why);
+    }
     return copy;
 }

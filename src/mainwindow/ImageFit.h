@@ -2,9 +2,12 @@
 // Fitting a cover image to the shape of a side's preview box, shared by the main window,
 // the graphics editor and the printer, so that canvas object coordinates mean the same on
 // the preview, on the editor canvas and on paper.
+#include "canvas/TextRefusal.h"
+
 #include <QSize>
 
 #include <memory>
+#include <optional>
 
 namespace platform { class ImgxImage; }
 
@@ -25,5 +28,7 @@ void adaptImageSizeOnInit(platform::ImgxImage &image, int side = -1);
 // in, as it is shown and printed; it keeps no undo steps. Where the fitted picture would be
 // larger than it needs to be to have at least `needed` pixels each way, the copy has that
 // size instead, the objects drawn to its scale: a large picture is not copied at its own size
-// first. An empty `needed` asks for the fitted size.
-std::shared_ptr<platform::ImgxImage> sidePictureWithObjects(const platform::ImgxImage &picture, int side, QSize needed);
+// first. An empty `needed` asks for the fitted size. A text that cannot be drawn is left out
+// and its refusal told, or given to `refused` where the caller tells it together with others.
+std::shared_ptr<platform::ImgxImage> sidePictureWithObjects(const platform::ImgxImage &picture, int side, QSize needed,
+                                                            std::optional<TextRefusal> *refused = nullptr);

@@ -114,9 +114,11 @@ void frmPelmora::convertImageSizeToCover(std::int16_t side)
         if (igxBackup[k])
             copy->importImage(*igxBackup[k], platform::kNoUndo);
         if (gBoolPartHasObjects[k] && gObjPartMoveableObjects[k]) {
-            tellTextRefusal(adaptObjectSizesToZoom(&gObjPartMoveableObjects[k]));
+            // A text refused at the zoom is refused again as it is drawn: told once.
+            std::optional<TextRefusal> refused = adaptObjectSizesToZoom(&gObjPartMoveableObjects[k]);
             // The objects drawn onto the picture as large as the box shows it.
-            copy = sidePictureWithObjects(*copy, side, previewBoxPixels(side));
+            copy = sidePictureWithObjects(*copy, side, previewBoxPixels(side), &refused);
+            tellTextRefusal(refused);
         }
         box->setPicture(copy->qimage());
         stretchPictureBox(side);

@@ -4,9 +4,11 @@
 
 #include "canvas/Globals.h"
 #include "canvas/clsMoveableObjects.h"
+#include "canvas/clsTextObject.h"
 #include "core/Globals.h"
 #include "mainwindow/Globals.h"
 #include "mainwindow/ImageFit.h"
+#include "platform/imaging/TextDrawing.h"
 #include "platform/widgets/ButtonPlus.h"
 #include "platform/widgets/PictureBox.h"
 #include "support/LocalHttpServer.h"
@@ -493,4 +495,21 @@ TEST_F(CoverImages, AReaderThatCrashesOrHangsLeavesTheSideItsObjectsAndUndoAsThe
     ASSERT_EQ(prompter->shown.size(), 1u);
     EXPECT_EQ(sideColor(0), QColor(Qt::green));
     EXPECT_EQ(gObjPartMoveableObjects[0]->colMoveableObjects.count(), 1);
+}
+
+TEST_F(CoverImages, ATextThatCannotBeDrawnOnTheSideIsToldOnceWhenTheSideIsShown)
+{
+    // Refused at the preview's zoom and again where it would be drawn in: one message.
+    start();
+    clsTextObject t;
+    t.mfntFont.setFamily(QStringLiteral("DejaVu Sans"));
+    t.setFontSize(20);
+    t.mstrText = QString(platform::imaging::kMaxTextCharacters + 1, u'x');
+    gObjPartMoveableObjects[0]->AddClsTextObject(t);
+    gBoolPartHasObjects[0] = true;
+    prompter->shown.clear();
+    window->convertImageSizeToCover(0);
+    ASSERT_EQ(prompter->shown.size(), 1u);
+    EXPECT_TRUE(prompter->shown[0].prompt.startsWith(QLatin1String("The text is too long to be drawn")))
+        << prompter->shown[0].prompt.toStdString();
 }
