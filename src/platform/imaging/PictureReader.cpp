@@ -57,7 +57,6 @@ constexpr int kEndingGraceMs = 200;
 // The descriptors a helper may hold: its own few, the fonts a metafile's texts open, its
 // threads' wake-ups.
 constexpr int kMaxHelperDescriptors = 256;
-constexpr qsizetype kMaxErrorText = 16 * 1024;
 
 PictureReaderLimits &limitsInUse()
 {
@@ -148,7 +147,9 @@ QByteArray factorySetting(const std::vector<QByteArray> &environment, const Pict
     return setting;
 }
 
-bool setLimits(pid_t pid, const PictureReaderLimits &limits)
+// The limits of a reader; the reader factory, which lives as long as the program and spends a
+// little of its time on each reader, has all but the CPU time (each reader gets its own).
+bool setLimits(pid_t pid, const PictureReaderLimits &limits, bool timed = true)
 {
     const rlimit cpu{rlim_t(limits.cpuSeconds), rlim_t(limits.cpuSeconds) + 1};
     const rlimit none{0, 0};
@@ -156,7 +157,7 @@ bool setLimits(pid_t pid, const PictureReaderLimits &limits)
     // 64 KiB of the kernel's memory that no limit of the helper's counts: its descriptors are
     // few, so that those stay a few MiB.
     const rlimit descriptors{rlim_t(kMaxHelperDescriptors), rlim_t(kMaxHelperDescriptors)};
-    bool ok = prlimit(pid, RLIMIT_CPU, &cpu, nullptr) == 0 && prlimit(pid, RLIMIT_CORE, &none, nullptr) == 0 &&
+    bool ok = (!timed || prlimit(pid, RLIMIT_CPU, &cpu, nullptr) == 0) && prlimit(pid, RLIMIT_CORE, &none, nullptr) == 0 &&
               prlimit(pid, RLIMIT_NOFILE, &descriptors, nullptr) == 0;
 #ifndef PELMORA_SANITIZED
     const rlimit memory{rlim_t(limits.memoryBytes), rlim_t(limits.memoryBytes)};
@@ -435,7 +436,7 @@ void keepSpareWhileIdle()
     // a reader to its memory there: readers are started from their file.
     const std::vector<QByteArray> environment = helperEnvironment(limits);
     readerfactory::keep(program, factorySetting(environment, limits), environment,
-                        [&limits](pid_t pid) { return setLimits(pid, limits); });
+                        [&limits](pid_t pid) { return setLimits(pid, limits, false); });
 #endif
     keepSpare(program, limits);
 }

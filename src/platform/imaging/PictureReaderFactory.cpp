@@ -88,6 +88,10 @@ bool arrange(const std::vector<int> &passed, const std::vector<int> &numbers)
             return false;
         highest = std::max(highest, numbers[i]);
     }
+    // Nothing of the factory's stays between the numbers given either.
+    for (int fd = STDERR_FILENO; fd < highest; ++fd)
+        if (std::find(numbers.begin(), numbers.end(), fd) == numbers.end())
+            close(fd);
     return dup2(STDIN_FILENO, STDOUT_FILENO) >= 0 && close_range(unsigned(highest) + 1, ~0U, 0) == 0;
 }
 
@@ -199,7 +203,11 @@ bool runFactory(std::vector<QByteArray> &arguments)
         const std::optional<Order> order = orderOf(message, passed.size());
         // The reader is the program's child, as one the program started is: the program limits
         // it, waits for it and tells how it ended.
-        const pid_t pid = order ? pid_t(syscall(SYS_clone, CLONE_PARENT | SIGCHLD, nullptr, nullptr, nullptr, 0)) : -1;
+        // A copy of a process with other threads could inherit a lock one of them holds (the
+        // allocator's, say): the factory makes readers only while it is its only thread.
+        const bool alone = helper::threadCount() == 1;
+        const pid_t pid =
+            order && alone ? pid_t(syscall(SYS_clone, CLONE_PARENT | SIGCHLD, nullptr, nullptr, nullptr, 0)) : -1;
         if (pid == 0) {
             if (!arrange(passed, order->numbers) || setsid() < 0)
                 _exit(2);

@@ -32,6 +32,7 @@
 #include "platform/imaging/PictureReaderSandbox.h"
 
 #include "platform/imaging/PictureReaderProtocol.h"
+#include "platform/process/HelperChannel.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -146,17 +147,6 @@ constexpr int kThreadsBeforeSandbox = 2;
 #else
 constexpr int kThreadsBeforeSandbox = 1;
 #endif
-
-int threadCount()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("Threads:"))
-            return line.mid(8).trimmed().toInt();
-    return -1;
-}
 
 class Filter {
 public:
@@ -549,7 +539,7 @@ bool Sandbox::enter(QString &why)
         return false;
     }
     if (!plan_.readable.isEmpty()) {
-        if (const int threads = threadCount(); threads != kThreadsBeforeSandbox) {
+        if (const int threads = helper::threadCount(); threads != kThreadsBeforeSandbox) {
             why = QStringLiteral("the reader runs %1 threads where it must run %2").arg(threads).arg(kThreadsBeforeSandbox);
             return false;
         }

@@ -61,6 +61,8 @@ struct Ending {
 Ending end(pid_t pid, int graceMs, const Pump &pump = {});
 // Ends the child and everything in its process group at once, without waiting for it.
 void kill(pid_t pid);
+// The threads of the calling process; -1 where that cannot be told.
+int threadCount();
 // True while the child runs: not ended, not stopped, and not ending (a process whose first
 // thread has ended is not yet one to wait for while its other threads end).
 bool running(pid_t pid);
