@@ -1,7 +1,6 @@
 // Qt's printing for the print library; built as the module pelmora-print.so.
 #include "platform/print/PrinterModule.h"
 
-#include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -47,9 +46,8 @@ bool dialog(QWidget *owner, const QString &last, QString &chosen)
         p.setPrinterName(last);
     QPrintDialog dlg(&p, owner);
     // Its labels show what the printing system says of a printer (where it stands, its make and
-    // model), which a printer found on the network names itself: shown as it is, never as markup.
-    for (QLabel *label : dlg.findChildren<QLabel *>())
-        label->setTextFormat(Qt::PlainText);
+    // model), which a printer found on the network names itself: the program's filter of Qt's
+    // own dialogs shows them as they are (platform/ui/PlainBoxes).
     if (dlg.exec() != QDialog::Accepted)
         return false;
     chosen = p.printerName();
