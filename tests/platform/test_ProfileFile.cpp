@@ -218,7 +218,7 @@ TEST(ProfileFileRead, ListedValuesAreTheKeyByKeyReading)
     for (int i = 0; i < 700; ++i)
         many += "key" + QByteArray::number(i).rightJustified(4, '0') + "=v" + QByteArray::number(i) + "\n";
     const auto pf = ProfileFile::fromBytes(
-        "[S]\n Alpha = 1 \nnote without sign\nBETA=\"two\"\nalpha=shadowed\nempty=\n gamma=3=3\n"
+        "[S]\n Alpha = 1 \nnote without sign\nBETA=\"two\"\nalpha=shadowed\nempty=\n gamma=3=3\n= nameless\nafter=nameless\n"
         "[s]\nlater=section\n" + many);
     const struct Case {
         const char *section;
@@ -237,7 +237,7 @@ TEST(ProfileFileRead, ListedValuesAreTheKeyByKeyReading)
             << c.section << " " << c.keyBuffer << " " << c.valueBuffer;
     }
     const auto s = pf.listedValues("S", 5000, 2000);
-    ASSERT_EQ(s.size(), 5u);
+    ASSERT_EQ(s.size(), 6u) << "a line without a name is no key, and the list goes on after it";
     EXPECT_EQ(s[0], std::pair(QStringLiteral("Alpha"), QStringLiteral("1")));
     EXPECT_EQ(s[2], std::pair(QStringLiteral("alpha"), QStringLiteral("1"))) << "the first of equal keys wins";
 }
