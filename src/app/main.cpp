@@ -1,5 +1,8 @@
 // Pelmora: designs and prints the paper inserts of media boxes.
 #include "app/AppStart.h"
+#include "core/AppPath.h"
+#include "core/StoreReadAhead.h"
+#include "core/libLanguage.h"
 #include "core/libInitialize.h"
 #include "mainwindow/Globals.h"
 #include "mainwindow/clsCover.h"
@@ -13,8 +16,11 @@
 
 int main(int argc, char *argv[])
 {
-    // The fonts the window shows are made known beside the start (see FontWarmUp.h).
-    platform::FontWarmUp fonts;
+    // The fonts the window shows are made known beside the start (see FontWarmUp.h), and the
+    // language file read there too (see StoreReadAhead.h).
+    appPath();
+    StoreReadAhead language(&languageFileToReadAhead, languageSections().join(u';'));
+    platform::FontWarmUp fonts([&language] { language.read(); });
     QApplication app(argc, argv);
     fonts.applicationReady();
     QApplication::setApplicationName(QStringLiteral("Pelmora"));

@@ -1,6 +1,7 @@
 #include "core/clsEnvAll.h"
 
 #include "core/AppPath.h"
+#include "core/StoreReadAhead.h"
 #include "platform/ini/ProfileFile.h"
 
 #include <QFileInfo>
@@ -54,6 +55,17 @@ void clsEnvAll::clearAllInternalStructure()
 }
 
 void clsEnvAll::initializeAll(const QString &sections)
+{
+    if (StoreReadAhead *ahead = StoreReadAhead::active()) {
+        if (std::shared_ptr<clsEnvVars> read = ahead->take(initFileName_, sections)) {
+            envVars_ = std::move(read);
+            return;
+        }
+    }
+    readSections(sections);
+}
+
+void clsEnvAll::readSections(const QString &sections)
 {
     envVars_ = std::make_shared<clsEnvVars>();
     addBuiltInVars();

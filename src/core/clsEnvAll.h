@@ -20,8 +20,12 @@ public:
     clsEnvVars &getCol() { return envVars(); }
     void clearAllInternalStructure();
 
-    // Replaces every entry by the built-ins and the sections named in the ";" list.
+    // Replaces every entry by the built-ins and the sections named in the ";" list (read ahead
+    // by StoreReadAhead where it has them).
     void initializeAll(const QString &sections);
+    // The same, reading the file now.
+    void readSections(const QString &sections);
+    const std::shared_ptr<clsEnvVars> &sharedEnvVars() { envVars(); return envVars_; }
     const QString &initFileName() const { return initFileName_; }
     void setInitFileName(const QString &path) { initFileName_ = path; }
 

@@ -178,6 +178,18 @@ QLocale languageLocale()
 
 QString languageNumber(qint64 value) { return languageLocale().toString(value); }
 
+namespace {
+// The family every control of a localised form shows.
+QString controlFamily() { return QStringLiteral("Arial"); }
+} // namespace
+
+void presetControlFont(QWidget *form)
+{
+    QFont f = form->font();
+    f.setFamily(controlFamily());
+    form->setFont(f);
+}
+
 void changeLanguage(QWidget *form)
 {
     if (!form)
@@ -187,12 +199,15 @@ void changeLanguage(QWidget *form)
     if (!caption.isEmpty())
         form->setWindowTitle(caption.trimmed());
 
+    const QString arial = controlFamily();
     bool reported = false;
     for (QObject *c : controlsOf(form)) {
         auto *w = qobject_cast<QWidget *>(c);
-        if (w && !qobject_cast<QMenu *>(w)) {
+        // Controls come after the containers holding them: once a container is Arial, the
+        // controls in it are too, and setting it again on each would spread it anew each time.
+        if (w && !qobject_cast<QMenu *>(w) && w->font().family() != arial) {
             QFont f = w->font();
-            f.setFamily(QStringLiteral("Arial"));
+            f.setFamily(arial);
             w->setFont(f);
         }
         QString C = c->objectName();

@@ -37,5 +37,8 @@ QLocale languageLocale();
 QString languageNumber(qint64 value);
 // Localises one form from the language store.
 void changeLanguage(QWidget *form);
+// Gives a form about to be built the family changeLanguage gives its controls, so that they
+// take it as they are made rather than each one being changed and laid out again.
+void presetControlFont(QWidget *form);
 // Sets the captions of a file dialog from the "DIALOG." texts.
 void localiseImgxDialog(platform::FileDialogRequest &dialog);

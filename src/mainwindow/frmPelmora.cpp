@@ -60,6 +60,11 @@ constexpr int kStartPictureSide = 480;
 
 QImage startPicture(QSize size)
 {
+    // Both sides show it at one size: the second side shares the first one's pixels, and a
+    // side drawn again at the size it had takes the picture it showed.
+    static QImage last;
+    if (last.size() == size)
+        return last;
     constexpr int kTop[3] = {241, 244, 249}, kBottom[3] = {211, 219, 232};
     // In the format the program works pictures in, so that a side takes it as it is.
     QImage picture(size, QImage::Format_ARGB32_Premultiplied);
@@ -72,6 +77,7 @@ QImage startPicture(QSize size)
         QRgb *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
         std::fill(row, row + picture.width(), colour);
     }
+    last = picture;
     return picture;
 }
 
@@ -79,6 +85,7 @@ QImage startPicture(QSize size)
 
 frmPelmora::frmPelmora(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::frmPelmora>())
 {
+    presetControlFont(this);
     ui->setupUi(this);
     sInstance = this;
     // Boxes with no other window to stand in front of belong to the main window.

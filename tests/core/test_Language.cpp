@@ -203,3 +203,33 @@ TEST_F(Language, QtsOwnTextsFollowTheLanguageFile)
     EXPECT_EQ(yesNoCancel(), (QStringList{"Yes", "No", "Cancel"}));
 }
 
+
+TEST_F(Language, EveryControlShowsArialKeepingItsSizeAndWeightAndMenusKeepTheirs)
+{
+    FixtureForm f;
+    // The central widget is unnamed: its controls are changed one by one.
+    QFont own(QStringLiteral("Courier"), 13);
+    own.setBold(true);
+    f.label->setFont(own);
+    const QString menuFamily = f.menu->font().family();
+    changeLanguage(&f.form);
+    for (QWidget *w : {static_cast<QWidget *>(f.label), static_cast<QWidget *>(f.edit), static_cast<QWidget *>(f.opt[2]),
+                       static_cast<QWidget *>(f.tabs)})
+        EXPECT_EQ(w->font().family(), "Arial") << w->objectName().toStdString();
+    EXPECT_EQ(f.label->font().pointSize(), 13);
+    EXPECT_TRUE(f.label->font().bold());
+    EXPECT_EQ(f.menu->font().family(), menuFamily);
+
+    // A form given the family before its controls are made ends the same, the controls made
+    // after it included.
+    QMainWindow preset;
+    preset.setObjectName("frmOptions");
+    presetControlFont(&preset);
+    auto *late = new QLabel("late", &preset);
+    late->setObjectName("lblLate");
+    auto *inner = new QLineEdit(late);
+    inner->setObjectName("txtInner");
+    changeLanguage(&preset);
+    EXPECT_EQ(late->font().family(), "Arial");
+    EXPECT_EQ(inner->font().family(), "Arial");
+}

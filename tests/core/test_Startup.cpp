@@ -1,4 +1,6 @@
 #include "core/Globals.h"
+#include "core/StoreReadAhead.h"
+#include "core/libLanguage.h"
 #include "core/libInitialize.h"
 #include "core/mdlUtilWindows.h"
 
@@ -130,4 +132,67 @@ TEST_F(Startup, MissingLanguageFileEndsStartUpWithBuiltInTexts)
     ASSERT_EQ(lines.size(), 6);
     EXPECT_EQ(lines[1], "ERROR");
     EXPECT_EQ(lines[4], " libInitialize.Main");
+}
+
+// The language file read ahead, as main() has it read beside the application object's making.
+TEST_F(Startup, TheLanguageReadAheadIsTakenOnlyWhileItsFileIsAsItWasRead)
+{
+    englishLanguage();
+    options("LANGUAGE=english.DLL\r\n");
+    const QString sections = languageSections().join(u';');
+    const QString file = path("language/English.dll");
+    {
+        StoreReadAhead ahead(&languageFileToReadAhead, sections);
+        ahead.read();
+        // Asked for other sections (the options), it waits for the language's request.
+        EXPECT_EQ(ahead.take(optionsFilePath(), "OPTIONS"), nullptr);
+        ASSERT_EQ(StoreReadAhead::active(), &ahead);
+        const std::shared_ptr<clsEnvVars> vars = ahead.take(file, sections);
+        ASSERT_TRUE(vars);
+        ASSERT_TRUE(vars->Item("frmPelmora.frmPelmora"));
+        EXPECT_EQ(vars->Item("frmPelmora.frmPelmora")->val, "Localised");
+        // Once only: from then on the file is read as always.
+        EXPECT_EQ(StoreReadAhead::active(), nullptr);
+        EXPECT_EQ(ahead.take(file, sections), nullptr);
+    }
+    {
+        StoreReadAhead ahead(&languageFileToReadAhead, sections);
+        ahead.read();
+        EXPECT_EQ(ahead.take(path("language/Other.dll"), sections), nullptr);
+        EXPECT_EQ(StoreReadAhead::active(), nullptr);
+    }
+    {
+        // Changed after it was read ahead: the start reads what the file says now.
+        StoreReadAhead ahead(&languageFileToReadAhead, sections);
+        ahead.read();
+        writeFile("language/English.dll", "[frmPelmora]\nfrmPelmora=Changed text\n[GENERAL]\nLANGUAGE_SHORTCUT=EN\n");
+        std::unique_ptr<QWidget> w(Main(hooks()));
+        ASSERT_TRUE(w);
+        EXPECT_EQ(gObjLanguageStore().getVar("frmPelmora.frmPelmora"), "Changed text");
+        EXPECT_EQ(StoreReadAhead::active(), nullptr);
+    }
+    EXPECT_TRUE(prompter->shown.empty());
+}
+
+TEST_F(Startup, TheReadAheadGuessesTheLanguageAsTheStartChoosesIt)
+{
+    englishLanguage();
+    writeFile("language/Deutsch.dll", "[frmPelmora]\nfrmPelmora=Deutsch\n");
+    options("LANGUAGE=deutsch.DLL\r\n");
+    EXPECT_EQ(languageFileToReadAhead(), path("language/Deutsch.dll"));
+    options("");
+    EXPECT_EQ(languageFileToReadAhead(), path("language/English.dll"));
+    // Named through a variable, or not there: nothing is guessed, and the start finds it itself.
+    options("LANGUAGE=%LANGUAGE_FILE%\r\n");
+    EXPECT_EQ(languageFileToReadAhead(), QString());
+    options("LANGUAGE=Missing.dll\r\n");
+    EXPECT_EQ(languageFileToReadAhead(), QString());
+
+    // A guess that is wrong leaves the start as it would be without it.
+    options("LANGUAGE=English.dll\r\n");
+    StoreReadAhead ahead([this] { return path("language/Deutsch.dll"); }, languageSections().join(u';'));
+    ahead.read();
+    std::unique_ptr<QWidget> w(Main(hooks()));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(gObjLanguageStore().getVar("frmPelmora.frmPelmora"), "Localised");
 }

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QTimer>
 
 namespace platform {
 namespace {
@@ -63,10 +64,12 @@ DeferredIconStyle::DeferredIconStyle()
     // plugins are looked for the first time a picture is read, and only in the folders known
     // then; they are found on the next picture read after the folders are back. The pixmap
     // stays in Qt's pixmap cache under the key the style asks for.
+    // Giving the folders back makes Qt look through every plugin in them again, which the
+    // first window does not need: they come back once the program is idle.
     const QStringList folders = QCoreApplication::libraryPaths();
     QCoreApplication::setLibraryPaths({});
     QPixmap(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"));
-    QCoreApplication::setLibraryPaths(folders);
+    QTimer::singleShot(0, QCoreApplication::instance(), [folders] { QCoreApplication::setLibraryPaths(folders); });
 }
 
 QIcon DeferredIconStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption *option,

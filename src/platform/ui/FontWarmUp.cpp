@@ -7,12 +7,14 @@
 
 namespace platform {
 
-FontWarmUp::FontWarmUp()
+FontWarmUp::FontWarmUp(std::function<void()> alsoBefore) : alsoBefore_(std::move(alsoBefore))
 {
     try {
         thread_ = std::thread([this] { run(); });
     } catch (const std::system_error &) {
         // No thread to spare: Qt reads the fonts itself when it first needs one.
+        if (alsoBefore_)
+            alsoBefore_();
     }
 }
 
@@ -30,6 +32,8 @@ FontWarmUp::~FontWarmUp()
 void FontWarmUp::run()
 {
     FcInit();
+    if (alsoBefore_)
+        alsoBefore_();
     std::unique_lock lock(mutex_);
     ready_.wait(lock, [this] { return applicationReady_ || abandoned_; });
     if (abandoned_)

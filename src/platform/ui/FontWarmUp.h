@@ -9,6 +9,7 @@
 // while the program reads its options and language file. The window waits for both before its
 // first widget is made; on a machine without a spare core it costs no more than before.
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -16,8 +17,10 @@ namespace platform {
 
 class FontWarmUp {
 public:
-    // Starts reading the font configuration; call before the application object is made.
-    FontWarmUp();
+    // Starts reading the font configuration, then does alsoBefore (work of the start's own that
+    // needs no application object), on the thread; call before the application object is made.
+    // Without a thread to spare alsoBefore is done here.
+    explicit FontWarmUp(std::function<void()> alsoBefore = {});
     ~FontWarmUp();
     FontWarmUp(const FontWarmUp &) = delete;
     FontWarmUp &operator=(const FontWarmUp &) = delete;
@@ -34,6 +37,7 @@ private:
     std::condition_variable ready_;
     bool applicationReady_ = false;
     bool abandoned_ = false;
+    std::function<void()> alsoBefore_;
     std::thread thread_;
 };
 
