@@ -21,6 +21,9 @@ enum : int { Fast = 2, Preview = 4, Quality = 13 };
 // does (the two lie within a grey level of each other), Catmull-Rom bicubic when enlarging,
 // which keeps edges sharper than Preview's bilinear.
 QImage resized(const QImage &src, int width, int height, int mode);
+// The same for a picture given up to it: where no one else holds it, its memory is given back
+// as the new one is made (a quality resize), and it is left empty.
+QImage resized(QImage &&src, int width, int height, int mode);
 
 // Rotation by angle degrees, positive turns clockwise on screen, into the enclosing
 // rectangle; uncovered corners are filled with fill (ARGB, unpremultiplied). Multiples of

@@ -176,6 +176,20 @@ QImage resized(const QImage &source, int width, int height, int mode)
     return detail::resampled(src, width, height);
 }
 
+QImage resized(QImage &&source, int width, int height, int mode)
+{
+    // Held by no one else and in the working format: the new picture takes the old one's
+    // place in memory as it is made. A new picture that cannot be made leaves it as it was.
+    const bool alone = source.isDetached() && source.format() == QImage::Format_ARGB32_Premultiplied;
+    if (!alone || mode == ResizeMode::Fast || mode == ResizeMode::Preview || width < 1 || height < 1
+        || source.size() == QSize(width, height))
+        return resized(std::as_const(source), width, height, mode);
+    QImage out = detail::resampled(source, width, height, true);
+    if (!out.isNull())
+        source = QImage(); // its pixels are given back
+    return out;
+}
+
 namespace {
 
 // The angle turned into 0 to 360 degrees.

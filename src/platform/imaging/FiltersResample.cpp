@@ -24,7 +24,13 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
+
+#include <QThreadPool>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #define PELMORA_RESAMPLE_AVX2 1
@@ -480,7 +486,73 @@ bool hasAvx2()
 #endif
 }
 
-QImage resampled(const QImage &src, int width, int height)
+namespace {
+
+// The source of a resampling that gives its rows back as soon as no output row left reads
+// them. Only whole pages inside the pixels are given back: the memory a picture's first and
+// last page share with whatever lies beside it is left alone.
+class SourceRelease {
+public:
+    SourceRelease(const uchar *bits, qsizetype stride, int rows)
+        : bits_(reinterpret_cast<std::uintptr_t>(bits)), stride_(stride), rows_(rows),
+          page_(std::uintptr_t(sysconf(_SC_PAGESIZE))), given_((bits_ + page_ - 1) / page_ * page_)
+    {
+    }
+
+    // No output row from now on reads a source row above row.
+    void giveBackAbove(int row)
+    {
+        const std::uintptr_t end = (bits_ + std::uintptr_t(std::min(row, rows_)) * std::uintptr_t(stride_)) / page_ * page_;
+        if (end <= given_)
+            return;
+        void *from = reinterpret_cast<void *>(given_);
+        const size_t length = end - given_;
+        // Pixels the reader handed over are shared memory, which only a hole punched into it
+        // gives back; the program's own are private memory, which the other call gives back.
+        if (madvise(from, length, MADV_REMOVE) != 0)
+            madvise(from, length, MADV_DONTNEED);
+        given_ = end;
+    }
+
+private:
+    std::uintptr_t bits_;
+    qsizetype stride_;
+    int rows_;
+    std::uintptr_t page_;
+    std::uintptr_t given_;
+};
+
+// Runs work over the output rows: all at once, or, where the source is given back, in bands
+// from the top (see resampleBandRows), giving back after each band the source rows that no
+// row below it reads (firstRead(y): the first source row output row y or a row below reads).
+template <typename FirstRead>
+void outputRows(int height, qint64 outBytesPerRow, qint64 cost, SourceRelease *release, FirstRead firstRead,
+                const std::function<void(int, int)> &work)
+{
+    if (!release) {
+        parallelRows(height, cost, work);
+        return;
+    }
+    const int band = std::min(height, resampleBandRows(outBytesPerRow));
+    for (int b0 = 0; b0 < height; b0 += band) {
+        const int b1 = std::min(height, b0 + band);
+        parallelRows(b1 - b0, cost, [&](int y0, int y1) { work(b0 + y0, b0 + y1); });
+        release->giveBackAbove(b1 < height ? firstRead(b1) : INT_MAX);
+    }
+}
+
+} // namespace
+
+int resampleBandRows(qint64 rowBytes)
+{
+    // Enough rows for every thread to take a share of some rows each, whose edges cost a few
+    // rows read twice; few enough that the old and the new picture overlap by little.
+    constexpr qint64 kBandBytes = 4LL * 1024 * 1024;
+    const qint64 threads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    return int(std::clamp<qint64>(std::max(kBandBytes / std::max<qint64>(1, rowBytes), 16 * threads), 1, INT_MAX));
+}
+
+QImage resampled(const QImage &src, int width, int height, bool giveBackSource)
 {
     QImage out(width, height, QImage::Format_ARGB32_Premultiplied);
     if (out.isNull())
@@ -491,6 +563,10 @@ QImage resampled(const QImage &src, int width, int height)
     const PixelRows dstRows(out);
     auto srcRow = [inBits, inStride](int y) { return reinterpret_cast<const U8 *>(inBits + y * inStride); };
     auto dstRow = [&dstRows](int y) { return reinterpret_cast<U8 *>(dstRows[y]); };
+    std::optional<SourceRelease> release;
+    if (giveBackSource)
+        release.emplace(inBits, inStride, sh);
+    const qint64 outRowBytes = qint64(out.bytesPerLine());
 
     const bool scaleX = width != sw, scaleY = height != sh;
     const AxisTaps tx = scaleX ? axisTaps(sw, width) : AxisTaps{};
@@ -499,22 +575,37 @@ QImage resampled(const QImage &src, int width, int height)
 
     if (!scaleY) {
         const Window w = vector ? windowOf<U8>(tx, sw) : Window{};
-        parallelRows(sh, qint64(width) * qint64(tx.averageTaps() + 1), [&](int y0, int y1) {
-            for (int y = y0; y < y1; ++y)
-                horizontalRow(srcRow(y), dstRow(y), tx, w);
-        });
+        outputRows(sh, outRowBytes, qint64(width) * qint64(tx.averageTaps() + 1), release ? &*release : nullptr,
+                   [](int y) { return y; }, [&](int y0, int y1) {
+                       for (int y = y0; y < y1; ++y)
+                           horizontalRow(srcRow(y), dstRow(y), tx, w);
+                   });
         return out;
     }
     const VerticalTaps vy(ty);
+    // The first source row each output row and every row below it reads.
+    std::vector<int> firstRead;
+    if (release) {
+        firstRead.resize(size_t(height));
+        int least = INT_MAX;
+        for (int y = height - 1; y >= 0; --y) {
+            for (int k = 0; k < vy.count[size_t(y)]; ++k)
+                least = std::min(least, vy.row[size_t(vy.first[size_t(y)] + k)]);
+            firstRead[size_t(y)] = least;
+        }
+    }
+    auto firstReadOf = [&firstRead](int y) { return firstRead[size_t(y)]; };
+    SourceRelease *giveBack = release ? &*release : nullptr;
     if (!scaleX) {
-        parallelRows(height, qint64(sw) * qint64(ty.averageTaps() + 1), [&](int y0, int y1) {
-            std::vector<const U8 *> rows(size_t(vy.most));
-            for (int y = y0; y < y1; ++y) {
-                for (int k = 0; k < vy.count[size_t(y)]; ++k)
-                    rows[size_t(k)] = srcRow(vy.row[size_t(vy.first[size_t(y)] + k)]);
-                verticalRow(rows.data(), vy, y, dstRow(y), sw, vector);
-            }
-        });
+        outputRows(height, outRowBytes, qint64(sw) * qint64(ty.averageTaps() + 1), giveBack, firstReadOf,
+                   [&](int y0, int y1) {
+                       std::vector<const U8 *> rows(size_t(vy.most));
+                       for (int y = y0; y < y1; ++y) {
+                           for (int k = 0; k < vy.count[size_t(y)]; ++k)
+                               rows[size_t(k)] = srcRow(vy.row[size_t(vy.first[size_t(y)] + k)]);
+                           verticalRow(rows.data(), vy, y, dstRow(y), sw, vector);
+                       }
+                   });
         return out;
     }
     // Narrowing first along the axis where that saves more.
@@ -525,7 +616,7 @@ QImage resampled(const QImage &src, int width, int height)
         // Each output row reads the rows of its taps along x from a ring of as many rows as
         // one output row reads.
         const Window w = vector ? windowOf<U8>(tx, sw) : Window{};
-        parallelRows(height, qint64(cost), [&](int y0, int y1) {
+        outputRows(height, outRowBytes, qint64(cost), giveBack, firstReadOf, [&](int y0, int y1) {
             auto make = [&](int r, U16 *p) { horizontalRow(srcRow(r), p, tx, w); };
             RowRing<U16, decltype(make)> mid(vy.span, size_t(width) * 4, make);
             std::vector<const U16 *> rows(size_t(vy.most));
@@ -538,7 +629,7 @@ QImage resampled(const QImage &src, int width, int height)
     } else {
         // Each output row is its row along y, then along x.
         const Window w = vector ? windowOf<U16>(tx, sw) : Window{};
-        parallelRows(height, qint64(cost), [&](int y0, int y1) {
+        outputRows(height, outRowBytes, qint64(cost), giveBack, firstReadOf, [&](int y0, int y1) {
             std::vector<U16> mid(size_t(sw) * 4);
             std::vector<const U8 *> rows(size_t(vy.most));
             for (int y = y0; y < y1; ++y) {

@@ -28,8 +28,13 @@ bool vectorUnits();
 bool hasAvx2();
 
 // src (premultiplied, not null) resized to width x height: area averaging along an axis that
-// shrinks, bicubic along one that grows.
-QImage resampled(const QImage &src, int width, int height);
+// shrinks, bicubic along one that grows. With giveBackSource the source's memory is given back
+// to the system as its rows are done with, so that the two pictures are not both held whole:
+// only for a source no one else holds and no one reads afterwards (its pixels are gone).
+QImage resampled(const QImage &src, int width, int height, bool giveBackSource = false);
+// The output rows of rowBytes each made before the source rows they were the last to read
+// are given back: what a resampling that gives back its source holds of both at most.
+int resampleBandRows(qint64 rowBytes);
 
 // Rows of per-pixel values computed on demand for a sliding window of rows; rows beyond the
 // window's reach are recomputed, never shared between bands. make(row, values) fills the

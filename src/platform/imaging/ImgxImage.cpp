@@ -34,7 +34,19 @@ QImage made(QImage &&img)
 void ImgxImage::apply(const QString &undoText, Op op, bool independent)
 {
     if (undoText == kNoUndo || levels_ <= 0) {
-        op(state_);
+        // The newest step, where it made its picture from nothing, holds the picture as it is
+        // now: it lets go of it while the change is made, so that a change that can make its
+        // picture in the old one's memory may, and is remade from the picture after it below.
+        const bool remade = !steps_.empty() && levels_ > 0 && steps_.back().independent;
+        if (remade)
+            steps_.back().op = nullptr;
+        try {
+            op(state_);
+        } catch (...) {
+            if (remade)
+                steps_.back().op = [now = state_](State &s) { s = now; };
+            throw;
+        }
         // A change that is not a step of its own belongs to the newest step: a later step's
         // picture before it is then rebuilt with the change in it, and undoing the newest
         // step takes the change back with it, as a kept copy of the picture before would.
@@ -208,7 +220,7 @@ void ImgxImage::resize(int width, int height, int mode, const QString &undoText)
         return;
     requireWithinPictureLimits(QSize(width, height));
     apply(undoText,
-          [width, height, mode](State &s) { s.image = made(imaging::resized(s.image, width, height, mode)); });
+          [width, height, mode](State &s) { s.image = made(imaging::resized(std::move(s.image), width, height, mode)); });
 }
 
 void ImgxImage::resizeToWidth(int width, int mode, const QString &undoText)
