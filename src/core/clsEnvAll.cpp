@@ -126,14 +126,15 @@ QString clsEnvAll::lookup(const QString &key, const QString &defaultValue, Expan
     try {
         if (state.path.size() > kMaxExpansionDepth)
             return QString();
-        if (const auto e = envVars().Item(key)) {
-            const QString folded = platform::foldedName(key);
+        const QString folded = key.isEmpty() ? QString() : platform::foldedName(key);
+        if (const auto e = key.isEmpty() ? nullptr : envVars().itemFolded(folded)) {
             if (state.path.contains(folded))
                 return QString();
             state.path.append(folded);
             QString v = expand(e->val, state);
             state.path.removeLast();
-            v.replace(kLineBreakToken, kCrLf);
+            if (v.contains(u'@'))
+                v.replace(kLineBreakToken, kCrLf);
             return v;
         }
         QString env = key.isEmpty() ? QString() : qEnvironmentVariable(key.toLocal8Bit().constData());
@@ -155,6 +156,8 @@ QString clsEnvAll::chkSubstitution(const QString &text)
 
 QString clsEnvAll::expand(const QString &text, Expansion &state)
 {
+    if (!text.contains(u'%'))
+        return text; // most texts name no variable
     QString out;
     qsizetype added = 0; // characters the references have added to out
     qsizetype i = 0;

@@ -25,7 +25,12 @@ clsEnvVars::Ptr clsEnvVars::Item(const QString &key) const
 {
     if (key.isEmpty())
         return nullptr;
-    const auto it = index_.constFind(fold(key));
+    return itemFolded(fold(key));
+}
+
+clsEnvVars::Ptr clsEnvVars::itemFolded(const QString &foldedKey) const
+{
+    const auto it = index_.constFind(foldedKey);
     return it == index_.cend() ? nullptr : **it;
 }
 

@@ -16,6 +16,8 @@ public:
 
     Ptr Add(const QString &Key, const QString &val, qint32 valType);
     Ptr Item(const QString &key) const;
+    // The same for a key case-folded already (platform::foldedName).
+    Ptr itemFolded(const QString &foldedKey) const;
     Ptr Item(int position) const;   // 1-based
     int Count() const { return int(entries_.size()); }
     void Remove(const QString &key);

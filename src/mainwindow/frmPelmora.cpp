@@ -332,8 +332,10 @@ void frmPelmora::Form_Load()
 
         timTip->start();
 
+        // The start pictures are drawn once the formats chosen below have given the boxes
+        // their sizes.
         for (int s = 0; s < 2; ++s)
-            showStartPicture(s);
+            layoutPreview(s);
 
         // A stored medium or format that names nothing there starts with the first one.
         int medium = 0;
@@ -351,6 +353,9 @@ void frmPelmora::Form_Load()
             }
         }
 
+        for (int s = 0; s < 2; ++s)
+            if (igxBackup[size_t(s)]->isEmpty())
+                drawStartPicture(s);
         gBoolPartHasObjects = {false, false};
         refitSideImage(0);
         refitSideImage(1);
@@ -513,12 +518,6 @@ void frmPelmora::layoutPreview(int side)
     PictureBox *box = picVisible[k];
     box->move((area->width() - box->width()) / 2, (area->height() - box->height()) / 2);
     lblLoadPic[k]->setGeometry(box->geometry().adjusted(8, 8, -8, -8));
-}
-
-void frmPelmora::showStartPicture(int side)
-{
-    layoutPreview(side);
-    drawStartPicture(side);
 }
 
 void frmPelmora::drawStartPicture(int side)

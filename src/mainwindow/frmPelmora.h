@@ -195,7 +195,6 @@ private:
     void setTabOrder();
     void layoutPreview(int side);
     // The picture a side starts with, drawn as large as its box, and drawn anew for a new box.
-    void showStartPicture(int side);
     void drawStartPicture(int side);
     void refitSideImage(int side);
     // After the side's picture of the size before has been replaced, turned or stepped back:
