@@ -541,6 +541,19 @@ void outputRows(int height, qint64 outBytesPerRow, qint64 cost, SourceRelease *r
     }
 }
 
+// The first source row that each output row and every row below it reads.
+std::vector<int> firstReadRows(const VerticalTaps &vy, int height)
+{
+    std::vector<int> firstRead(static_cast<size_t>(height));
+    int least = INT_MAX;
+    for (int y = height - 1; y >= 0; --y) {
+        for (int k = 0; k < vy.count[size_t(y)]; ++k)
+            least = std::min(least, vy.row[size_t(vy.first[size_t(y)] + k)]);
+        firstRead[size_t(y)] = least;
+    }
+    return firstRead;
+}
+
 } // namespace
 
 int resampleBandRows(qint64 rowBytes)
@@ -583,17 +596,7 @@ QImage resampled(const QImage &src, int width, int height, bool giveBackSource)
         return out;
     }
     const VerticalTaps vy(ty);
-    // The first source row each output row and every row below it reads.
-    std::vector<int> firstRead;
-    if (release) {
-        firstRead.resize(size_t(height));
-        int least = INT_MAX;
-        for (int y = height - 1; y >= 0; --y) {
-            for (int k = 0; k < vy.count[size_t(y)]; ++k)
-                least = std::min(least, vy.row[size_t(vy.first[size_t(y)] + k)]);
-            firstRead[size_t(y)] = least;
-        }
-    }
+    const std::vector<int> firstRead = release ? firstReadRows(vy, height) : std::vector<int>{};
     auto firstReadOf = [&firstRead](int y) { return firstRead[size_t(y)]; };
     SourceRelease *giveBack = release ? &*release : nullptr;
     if (!scaleX) {
