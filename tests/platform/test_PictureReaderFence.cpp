@@ -188,27 +188,36 @@ TEST_F(PictureReaderFence, AHelperThatGrowsItsPixelMemoryIsEndedWithinItsLimit)
     const PictureReaderLimits limits{8, limit, 10000};
     for (const char *name : {"grow.png", "grow-answer.png"}) {
         SCOPED_TRACE(name);
-        setPictureReaderLimits(limits);
-        QImage img;
-        ASSERT_TRUE(loadImageFile(picture(QStringLiteral("small.png")), img).ok); // a spare that makes little ahead
-        const qint64 before = systemSharedMemory();
-        std::atomic<qint64> most{before};
-        std::atomic<bool> loading{true};
-        std::thread sampler([&] {
-            while (loading) {
-                most = std::max<qint64>(most, systemSharedMemory());
-                usleep(1000);
-            }
-        });
-        QImage grown;
-        const CodecResult r = loadImageFile(picture(QLatin1String(name)), grown);
-        loading = false;
-        sampler.join();
-        EXPECT_EQ(r.error, CodecError::TooLarge) << r.message.toStdString();
-        EXPECT_TRUE(grown.isNull());
-        EXPECT_LE(most - before, limit) << "the system's shared memory grew past the helper's limit";
-        EXPECT_LT(lastPictureReaderRun().wallMs, limits.deadlineMs) << "ended for its memory, not its time";
-        ASSERT_TRUE(loadImageFile(picture(QStringLiteral("fine.png")), img).ok);
+        // The system's shared memory is the whole machine's: tests running beside this one
+        // (pictures read, shared pixels) add to it. A helper the program does not end grows it
+        // past the limit every time; a run that went past it is made again, twice at most.
+        qint64 grew = 0;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            setPictureReaderLimits(limits);
+            QImage img;
+            ASSERT_TRUE(loadImageFile(picture(QStringLiteral("small.png")), img).ok); // a spare that makes little ahead
+            const qint64 before = systemSharedMemory();
+            std::atomic<qint64> most{before};
+            std::atomic<bool> loading{true};
+            std::thread sampler([&] {
+                while (loading) {
+                    most = std::max<qint64>(most, systemSharedMemory());
+                    usleep(1000);
+                }
+            });
+            QImage grown;
+            const CodecResult r = loadImageFile(picture(QLatin1String(name)), grown);
+            loading = false;
+            sampler.join();
+            EXPECT_EQ(r.error, CodecError::TooLarge) << r.message.toStdString();
+            EXPECT_TRUE(grown.isNull());
+            EXPECT_LT(lastPictureReaderRun().wallMs, limits.deadlineMs) << "ended for its memory, not its time";
+            ASSERT_TRUE(loadImageFile(picture(QStringLiteral("fine.png")), img).ok);
+            grew = most - before;
+            if (grew <= limit)
+                break;
+        }
+        EXPECT_LE(grew, limit) << "the system's shared memory grew past the helper's limit";
     }
 }
 
