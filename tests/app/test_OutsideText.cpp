@@ -156,7 +156,7 @@ public:
         frmQuickLoad quick;
         writeFile(nameMarkup() + ".png", "keep me");
         choosers->files = {platform::FileDialogResult{path(nameMarkup()), 2}};
-        quick.cmdSave[1]->click();
+        QTest::mouseClick(quick.cmdSave[1], Qt::LeftButton);
         EXPECT_EQ(readFile(nameMarkup() + ".png"), "keep me") << "answered No";
         return nameMarkup();
     }
@@ -239,7 +239,7 @@ public:
     {
         platform::Seam<platform::PrintLibrary>::install(platform::makePdfPrintLibrary(home.path(), {"PDF"}, 300));
         options("PRINTERNAME=" + nameMarkup().toUtf8() + "\r\nPRINTERID=0\r\nPRINTWITHDEFAULT=1\r\n");
-        start().cmdPrint_Click(0);
+        QTest::mouseClick(start().cmdPrint[0], Qt::LeftButton);
         return nameMarkup();
     }
 

@@ -129,10 +129,10 @@ TEST_F(ReaderMessages, EveryWindowTellsWhatBecameOfTheReaderInItsOwnWordsAndShow
         const char *window;
         std::function<void(const QString &file)> load;
     } windows[] = {
-        {"main window, opened", [&](const QString &f) { fromChooser(f, [&] { window->pic_Click(0); }); }},
+        {"main window, opened", [&](const QString &f) { fromChooser(f, [&] { QTest::mouseClick(window->picVisible[0], Qt::LeftButton); }); }},
         {"main window, dropped", [&](const QString &f) { mainwindowtest::dropFiles(window->picVisible[0], {f}); }},
         {"editor, background", [&](const QString &f) { fromChooser(f, [&] { ed.mnuLoad_Click(); }); }},
-        {"editor, picture put in", [&](const QString &f) { fromChooser(f, [&] { ed.cmdPicture_Click(); }); }},
+        {"editor, picture put in", [&](const QString &f) { fromChooser(f, [&] { QTest::mouseClick(ed.cmdPicture, Qt::LeftButton); }); }},
         // (each reader's file another than the last, so that the click reads it)
         {"browser, preview", [&](const QString &f) { choose(browser, QFileInfo(f).fileName()); }},
         {"browser, taken over", [&](const QString &) { QTest::mouseClick(browser.cmdOvertake[0], Qt::LeftButton); }},

@@ -112,6 +112,21 @@ protected:
         t.TextToImgX(nullptr);
         model().AddClsTextObject(t);
     }
+    // An entry of the editor's menu bar chosen with keys: Alt and the menu's letter, Down to
+    // the entry, Enter.
+    void chooseWithKeys(Qt::Key menuKey, const char *menuName, const char *entry)
+    {
+        testsupport::showActive(editor);
+        QTest::keyClick(editor, menuKey, Qt::AltModifier);
+        QMenu *menu = editor->menu(QLatin1String(menuName));
+        ASSERT_TRUE(menu->isVisible()) << menuName;
+        QAction *target = editor->menuEntry(QLatin1String(entry));
+        for (int i = 0; i < menu->actions().size() && menu->activeAction() != target; ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        ASSERT_EQ(menu->activeAction(), target) << entry;
+        QTest::keyClick(menu, Qt::Key_Return);
+        QApplication::processEvents();
+    }
     bool enabled(const char *name) { return editor->menuEntry(QLatin1String(name))->isEnabled(); }
     bool visible(const char *name) { return editor->menuEntry(QLatin1String(name))->isVisible(); }
     // The mouse moved over the canvas with no button down.

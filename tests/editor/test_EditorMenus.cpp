@@ -225,12 +225,12 @@ TEST_F(EditorMenusTest, AReaderGetsReadyWhenTheUserBeginsToChooseAPicture)
         {"Load, cancelled",
          [&] {
              choosers->files.push_back(std::nullopt);
-             ed.mnuLoad_Click();
+             chooseWithKeys(Qt::Key_F, "mnuFile", "mnuLoad");
          }},
         {"the picture button, cancelled",
          [&] {
              choosers->files.push_back(std::nullopt);
-             ed.cmdPicture_Click();
+             QTest::mouseClick(ed.cmdPicture, Qt::LeftButton);
          }},
         {"files dragged over the canvas",
          [&] {

@@ -39,24 +39,9 @@ protected:
         focused()->mObjPointMousePos->mLngX = x;
         focused()->mObjPointMousePos->mLngY = y;
     }
-    // An entry of the editor's menu bar chosen with keys: Alt and the menu's letter, Down to
-    // the entry, Enter.
-    void chooseWithKeys(Qt::Key menuKey, const char *menuName, const char *entry)
-    {
-        testsupport::showActive(editor);
-        QTest::keyClick(editor, menuKey, Qt::AltModifier);
-        QMenu *menu = editor->menu(QLatin1String(menuName));
-        ASSERT_TRUE(menu->isVisible()) << menuName;
-        QAction *target = editor->menuEntry(QLatin1String(entry));
-        for (int i = 0; i < menu->actions().size() && menu->activeAction() != target; ++i)
-            QTest::keyClick(menu, Qt::Key_Down);
-        ASSERT_EQ(menu->activeAction(), target) << entry;
-        QTest::keyClick(menu, Qt::Key_Return);
-        QApplication::processEvents();
-    }
     void closeEditorWithOk()
     {
-        editor->cmdOK_Click();
+        QTest::mouseClick(editor->cmdOK, Qt::LeftButton);
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -95,7 +80,7 @@ TEST_F(KeptObjectsTest, ObjectsKeptOnANewPictureStayOnTheCoverOnEveryPathAndUndo
          }},
         {"the editor's File > New, a new background", true, true,
          [&] {
-             dialogs->actions.push_back([](QDialog &d) { static_cast<frmNewCover &>(d).cmdOK->click(); });
+             dialogs->actions.push_back([](QDialog &d) { QTest::mouseClick(static_cast<frmNewCover &>(d).cmdOK, Qt::LeftButton); });
              chooseWithKeys(Qt::Key_F, "mnuFile", "mnuNewCover");
          }},
         {"the editor's File > Open, a picture", true, false,

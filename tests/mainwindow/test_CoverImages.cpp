@@ -366,7 +366,7 @@ TEST_F(CoverImages, AReaderGetsReadyWhenTheUserBeginsToChooseAPictureForASide)
         {"the open dialog of a side, cancelled",
          [this] {
              choosers->files.push_back(std::nullopt);
-             window->pic_Click(0);
+             QTest::mouseClick(window->picVisible[0], Qt::LeftButton);
          }},
         {"a file dragged over a side",
          [&] {
