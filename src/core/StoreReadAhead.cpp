@@ -3,26 +3,14 @@
 #include "core/AppPath.h"
 #include "core/clsEnvAll.h"
 #include "core/libInitialize.h"
+#include "core/libLanguage.h"
 #include "platform/ini/ProfileFile.h"
+#include "platform/process/HelperChannel.h"
 
-#include <QDir>
-#include <QFileInfo>
-
-#include <sys/stat.h>
 
 namespace {
 StoreReadAhead *gActive = nullptr;
 } // namespace
-
-QByteArray fileStamp(const QString &path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return QByteArray();
-    return QByteArray::number(qint64(st.st_size)) + ' ' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.'
-        + QByteArray::number(qint64(st.st_mtim.tv_nsec)) + ' ' + QByteArray::number(quint64(st.st_ino)) + ' '
-        + QByteArray::number(quint64(st.st_dev));
-}
 
 StoreReadAhead::StoreReadAhead(std::function<QString()> choosePath, QString sections)
     : choosePath_(std::move(choosePath)), sections_(std::move(sections))
@@ -41,13 +29,13 @@ StoreReadAhead *StoreReadAhead::active() { return gActive; }
 void StoreReadAhead::read()
 {
     QString path;
-    QByteArray stamp;
+    std::optional<platform::helper::FileIdentity> identity;
     std::shared_ptr<clsEnvVars> vars;
     try {
         path = choosePath_();
-        // Stamped before it is read: a file written meanwhile no longer matches when taken.
-        stamp = path.isEmpty() ? QByteArray() : fileStamp(path);
-        if (!stamp.isEmpty()) {
+        // Known before it is read: a file written meanwhile no longer matches when taken.
+        identity = path.isEmpty() ? std::nullopt : platform::helper::identityOf(path);
+        if (identity) {
             clsEnvAll store;
             store.setInitFileName(path);
             store.readSections(sections_);
@@ -60,7 +48,7 @@ void StoreReadAhead::read()
     {
         const std::lock_guard lock(mutex_);
         path_ = path;
-        stamp_ = stamp;
+        identity_ = identity;
         vars_ = std::move(vars);
         read_ = true;
     }
@@ -76,7 +64,7 @@ std::shared_ptr<clsEnvVars> StoreReadAhead::take(const QString &path, const QStr
     done_.wait(lock, [this] { return read_; });
     std::shared_ptr<clsEnvVars> vars = std::move(vars_);
     vars_.reset();
-    if (!vars || path != path_ || fileStamp(path) != stamp_)
+    if (!vars || path != path_ || !identity_ || platform::helper::identityOf(path) != identity_)
         return nullptr;
     return vars;
 }
@@ -89,9 +77,6 @@ QString languageFileToReadAhead()
         return QString(); // named through a variable: left to the start itself
     if (wanted.isEmpty())
         wanted = QStringLiteral("English.dll");
-    const QString folder = appPath() + QStringLiteral("/language");
-    for (const QString &f : QDir(folder).entryList({QStringLiteral("*.dll")}, QDir::Files, QDir::Unsorted))
-        if (f.compare(wanted, Qt::CaseInsensitive) == 0)
-            return folder + u'/' + f;
-    return QString();
+    const QString file = matchingLanguageFile(languageFilesInFolder(), wanted);
+    return file.isEmpty() ? QString() : appPath() + QStringLiteral("/language/") + file;
 }

@@ -6,16 +6,18 @@
 // and the options are read. main() has it read on the thread that prepares the fonts, beside
 // the application object's making, into a store of its own; clsEnvAll::initializeAll takes
 // that store instead of reading the file again when it is asked for the same file and
-// sections and the file is still the one read (same size, time, inode and device). Any other
+// sections and the file is still the one read (same device, inode and change time). Any other
 // request, or a file changed since, is read as always: the read-ahead is only a guess that
 // saves time when it is right.
 #include "core/clsEnvVars.h"
+#include "platform/process/HelperChannel.h"
 
 #include <QString>
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class StoreReadAhead {
 public:
@@ -41,16 +43,12 @@ private:
     std::function<QString()> choosePath_;
     const QString sections_;
     QString path_;
-    QByteArray stamp_;
+    std::optional<platform::helper::FileIdentity> identity_;
     std::shared_ptr<clsEnvVars> vars_;
     std::mutex mutex_;
     std::condition_variable done_;
     bool read_ = false;
 };
-
-// The stamp by which a read-ahead knows its file unchanged: size, modification time, inode and
-// device; empty for a file that cannot be looked at.
-QByteArray fileStamp(const QString &path);
 
 // The language file the options name, as the start will choose it (an empty text where it
 // cannot tell): what main() reads ahead.

@@ -110,12 +110,23 @@ const QStringList &languageSections()
     return s;
 }
 
+QStringList languageFilesInFolder()
+{
+    return QDir(appPath() + QStringLiteral("/language")).entryList({QStringLiteral("*.dll")}, QDir::Files, QDir::Unsorted);
+}
+
+QString matchingLanguageFile(const QStringList &files, const QString &name)
+{
+    for (const QString &f : files)
+        if (f.compare(name, Qt::CaseInsensitive) == 0)
+            return f;
+    return QString();
+}
+
 void getLanguageFiles()
 {
     try {
-        const QDir dir(appPath() + QStringLiteral("/language"));
-        const QStringList files = dir.entryList({QStringLiteral("*.dll")}, QDir::Files, QDir::Unsorted);
-        for (const QString &f : files)
+        for (const QString &f : languageFilesInFolder())
             if (findLanguageFile(f).isEmpty())
                 gColLanguageFiles << f;
     } catch (...) {
@@ -123,13 +134,7 @@ void getLanguageFiles()
     }
 }
 
-QString findLanguageFile(const QString &name)
-{
-    for (const QString &f : gColLanguageFiles)
-        if (f.compare(name, Qt::CaseInsensitive) == 0)
-            return f;
-    return QString();
-}
+QString findLanguageFile(const QString &name) { return matchingLanguageFile(gColLanguageFiles, name); }
 
 void applyQtTranslations(const QString &shortcut)
 {

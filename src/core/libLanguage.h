@@ -18,6 +18,10 @@ class QWidget;
 const QStringList &languageSections();
 
 // Lists "language/*.dll" of the program folder into gColLanguageFiles.
+// The language files in the program folder's language folder, as the folder lists them.
+QStringList languageFilesInFolder();
+// The one of files named name, ignoring case; empty where none is.
+QString matchingLanguageFile(const QStringList &files, const QString &name);
 void getLanguageFiles();
 // The name of a language file as stored on disk, letter case ignored; "" when missing.
 QString findLanguageFile(const QString &name);

@@ -6,9 +6,9 @@
 
 namespace platform {
 
-qint64 processStatusKb(const char *field)
+qint64 procFileNumber(const char *file, const char *field)
 {
-    QFile f(QStringLiteral("/proc/self/status"));
+    QFile f(QString::fromLatin1(file));
     if (!f.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : f.readAll().split('\n'))
@@ -16,6 +16,8 @@ qint64 processStatusKb(const char *field)
             return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLongLong();
     return -1;
 }
+
+qint64 processStatusKb(const char *field) { return procFileNumber("/proc/self/status", field); }
 
 bool resetPeakResident()
 {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -43,7 +44,9 @@ QImage photo()
         return -1;
     const qint64 before = platform::processStatusKb("VmRSS:");
     step();
-    return (platform::processStatusKb("VmHWM:") - before) * 1024;
+    // The kernel brings its counts of a thread's pages together now and then: the mark can
+    // lag a little behind the size read before, for a step that took nothing.
+    return std::max<qint64>(0, platform::processStatusKb("VmHWM:") - before) * 1024;
 }
 
 // The rows of a new picture width pixels wide made ahead of the old one's memory given back.

@@ -3,6 +3,7 @@
 // test), a helper's memory with its pixels stays within its limit, and a helper ends with the
 // program, holds no descriptor of the program's but those it is given, is reaped once it has
 // answered and is not taken for another once its file has changed.
+#include "platform/ProcessMemory.h"
 #include "platform/imaging/PictureReader.h"
 #include "platform/imaging/PictureReaderProtocol.h"
 #include "platform/imaging/PictureReaderSandbox.h"
@@ -87,13 +88,8 @@ std::vector<pid_t> helpersOf(pid_t parent, char state = 0)
 
 qint64 systemSharedMemory()
 {
-    QFile meminfo(QStringLiteral("/proc/meminfo"));
-    if (!meminfo.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : meminfo.readAll().split('\n'))
-        if (line.startsWith("Shmem:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return -1;
+    const qint64 kb = platform::procFileNumber("/proc/meminfo", "Shmem:");
+    return kb < 0 ? -1 : kb * 1024;
 }
 
 class PictureReaderFence : public testsupport::ProgramTest {

@@ -1,5 +1,7 @@
 #include "platform/process/HelperChannel.h"
 
+#include "platform/ProcessMemory.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -358,15 +360,6 @@ std::optional<FileIdentity> identityOf(const QString &path)
     return FileIdentity{st.st_dev, st.st_ino, st.st_ctim};
 }
 
-int threadCount()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("Threads:"))
-            return line.mid(8).trimmed().toInt();
-    return -1;
-}
+int threadCount() { return int(procFileNumber("/proc/self/status", "Threads:")); }
 
 } // namespace platform::helper

@@ -67,8 +67,8 @@ int threadCount();
 // thread has ended is not yet one to wait for while its other threads end).
 bool running(pid_t pid);
 
-// The file a helper was started from, as it was then: a file put in its place, or changed
-// where it lies, is another helper.
+// A file as it was when looked at: a file put in its place, or changed where it lies, is
+// another (another helper, where it is a helper's file; another language file, read anew).
 struct FileIdentity {
     dev_t device = 0;
     ino_t inode = 0;
